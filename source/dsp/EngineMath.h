@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cmath>
+#include <juce_core/juce_core.h>
+
+// Numeric rules shared by every engine stage.
+namespace EngineMath
+{
+inline constexpr double kFallbackSampleRate = 44100.0;
+inline constexpr double kFallbackTempo = 120.0;
+
+// Phases are doubles, but are advanced and wrapped with the single-precision value of 2 pi.
+inline constexpr double kPhaseTwoPi = static_cast<double> (juce::MathConstants<float>::twoPi);
+
+inline double validSampleRate (double rate) noexcept
+{
+    return std::isfinite (rate) && rate > 1.0 ? rate : kFallbackSampleRate;
+}
+
+inline double validTempo (double bpm) noexcept
+{
+    return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0 ? bpm : kFallbackTempo;
+}
+
+// A percent parameter as an amount in [0, 1]; anything non-finite counts as 0.
+inline float unitValue (float percent) noexcept
+{
+    const auto unit = percent * 0.01f;
+    return std::isfinite (unit) ? juce::jlimit (0.0f, 1.0f, unit) : 0.0f;
+}
+
+// Advances a phase in [0, 2 pi) by an increment smaller than 2 pi.
+inline double advancePhase (double phase, double increment) noexcept
+{
+    phase += increment;
+    return phase >= kPhaseTwoPi ? phase - kPhaseTwoPi : phase;
+}
+} // namespace EngineMath

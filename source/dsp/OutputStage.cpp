@@ -1,0 +1,50 @@
+#include "dsp/OutputStage.h"
+
+#include <cmath>
+
+float decibelsToGain (float decibels) noexcept
+{
+    if (! std::isfinite (decibels))
+        return 1.0f;
+    if (decibels <= -100.0f)
+        return 0.0f;
+    return std::pow (10.0f, decibels * 0.05f);
+}
+
+void OutputStage::prepare (double sampleRate, float mix, float gain, float power)
+{
+    mixSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));
+    outputGainSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));
+    powerSmoothed.reset (static_cast<int> (std::floor (0.02 * sampleRate)));
+    mixSmoothed.setCurrentAndTargetValue (mix);
+    outputGainSmoothed.setCurrentAndTargetValue (gain);
+    powerSmoothed.setCurrentAndTargetValue (power);
+}
+
+void OutputStage::setTargets (float mix, float gain, float power) noexcept
+{
+    mixSmoothed.setTargetValue (mix);
+    outputGainSmoothed.setTargetValue (gain);
+    powerSmoothed.setTargetValue (power);
+}
+
+void OutputStage::process (const float* wetLeft, const float* wetRight, const float* dryLeft,
+                           const float* dryRight, float* outLeft, float* outRight, int numSamples,
+                           float widthFactor) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto dL = dryLeft[i];
+        const auto dR = dryRight[i];
+        const auto mid = (wetLeft[i] + wetRight[i]) * 0.5f;
+        const auto side = (wetLeft[i] - wetRight[i]) * 0.5f * widthFactor;
+
+        const auto mix = mixSmoothed.getNextValue();
+        const auto gain = outputGainSmoothed.getNextValue();
+        const auto power = powerSmoothed.getNextValue();
+
+        outLeft[i] = dL + power * ((dL + mix * (mid + side - dL)) * gain - dL);
+        if (outRight != nullptr)
+            outRight[i] = dR + power * ((dR + mix * (mid - side - dR)) * gain - dR);
+    }
+}

@@ -1,0 +1,277 @@
+#include "processor/OrvaneAudioProcessor.h"
+
+#include "dsp/EngineMath.h"
+#include "processor/ParameterIds.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+constexpr int kMinimumScratchSamples = 16384;
+constexpr double kTailSeconds = 8.0;
+} // namespace
+
+OrvaneAudioProcessor::OrvaneAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (size_t i = 0; i < ParameterIds::all.size(); ++i)
+        rawParameters[i] = parameters.getRawParameterValue (ParameterIds::all[i]);
+
+    for (const auto* id : ParameterIds::all)
+        parameters.addParameterListener (id, this);
+}
+
+OrvaneAudioProcessor::~OrvaneAudioProcessor()
+{
+    for (const auto* id : ParameterIds::all)
+        parameters.removeParameterListener (id, this);
+}
+
+const juce::String OrvaneAudioProcessor::getName() const
+{
+    return "Orvane";
+}
+
+double OrvaneAudioProcessor::getTailLengthSeconds() const
+{
+    return kTailSeconds;
+}
+
+bool OrvaneAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool OrvaneAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool OrvaneAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool OrvaneAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int OrvaneAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int OrvaneAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void OrvaneAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String OrvaneAudioProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        resetEngine (false);
+    }
+}
+
+bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void OrvaneAudioProcessor::parameterChanged (const juce::String&, float) {}
+
+float OrvaneAudioProcessor::rawValue (Param param) const noexcept
+{
+    const auto* value = rawParameters[static_cast<size_t> (param)];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+float OrvaneAudioProcessor::unitValue (Param param) const noexcept
+{
+    return EngineMath::unitValue (rawValue (param));
+}
+
+bool OrvaneAudioProcessor::isFrozen() const noexcept
+{
+    return rawValue (Param::freeze) >= 0.5f;
+}
+
+bool OrvaneAudioProcessor::isPowerOn() const noexcept
+{
+    return rawValue (Param::power) >= 0.5f;
+}
+
+void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto rate = EngineMath::validSampleRate (sampleRate);
+    currentSampleRate.store (rate, std::memory_order_relaxed);
+
+    const auto scratchSamples = std::max (maximumExpectedSamplesPerBlock, kMinimumScratchSamples);
+    dryBuffer.setSize (2, scratchSamples, false, false, true);
+    wetBuffer.setSize (2, scratchSamples, false, false, true);
+
+    outputStage.prepare (rate, unitValue (Param::mix), decibelsToGain (rawValue (Param::output)),
+                         isPowerOn() ? 1.0f : 0.0f);
+
+    transport.reset();
+    resetEngine (true);
+}
+
+void OrvaneAudioProcessor::releaseResources() {}
+
+void OrvaneAudioProcessor::resetEngine (bool) noexcept
+{
+    resetEffectState();
+}
+
+void OrvaneAudioProcessor::resetEffectState() noexcept
+{
+    driftPhase = 0.0;
+}
+
+void OrvaneAudioProcessor::passThroughOversizedBlock (juce::AudioBuffer<float>& buffer, int inputChannels,
+                                                      int outputChannels) noexcept
+{
+    // Input and output share the buffer, so only output channels beyond the inputs need filling.
+    for (int channel = inputChannels; channel < outputChannels; ++channel)
+    {
+        if (buffer.hasBeenCleared())
+            buffer.clear (channel, 0, buffer.getNumSamples());
+        else
+            buffer.copyFrom (channel, 0, buffer, inputChannels - 1, 0, buffer.getNumSamples());
+    }
+}
+
+void OrvaneAudioProcessor::copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels,
+                                      int numSamples) noexcept
+{
+    // A non-finite sample from the host would poison the capture and every recursive stage until
+    // the next reset, so it enters the engine as silence.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto* destination = dryBuffer.getWritePointer (channel);
+        if (buffer.hasBeenCleared())
+        {
+            juce::FloatVectorOperations::clear (destination, numSamples);
+            continue;
+        }
+
+        const auto* source = buffer.getReadPointer (std::min (channel, inputChannels - 1));
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+    }
+}
+
+void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto inputChannels = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
+    const auto outputChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+    if (inputChannels <= 0 || outputChannels <= 0 || numSamples <= 0)
+        return;
+
+    if (numSamples > dryBuffer.getNumSamples() || numSamples > wetBuffer.getNumSamples())
+    {
+        passThroughOversizedBlock (buffer, inputChannels, outputChannels);
+        return;
+    }
+
+    copyInput (buffer, inputChannels, numSamples);
+    wetBuffer.clear (0, numSamples);
+
+    if (clearRequested.exchange (0) != 0)
+        resetEngine (true);
+
+    auto bpm = EngineMath::kFallbackTempo;
+    auto isPlaying = false;
+    auto ppqValid = false;
+    auto ppq = 0.0;
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            isPlaying = position->getIsPlaying();
+            if (const auto tempo = position->getBpm())
+                bpm = EngineMath::validTempo (*tempo);
+            if (const auto quarterNotes = position->getPpqPosition();
+                quarterNotes && std::isfinite (*quarterNotes))
+            {
+                ppq = *quarterNotes;
+                ppqValid = true;
+            }
+        }
+    }
+    bpm = EngineMath::validTempo (bpm);
+    hostBpm.store (bpm, std::memory_order_relaxed);
+
+    const auto frozen = isFrozen();
+    if (transport.blockStarts (isPlaying, ppqValid, ppq))
+        resetEngine (! frozen);
+
+    const auto rate = EngineMath::validSampleRate (getCurrentSampleRate());
+    const auto transformAmount = unitValue (Param::transform);
+    outputStage.setTargets (unitValue (Param::mix), decibelsToGain (rawValue (Param::output)),
+                            isPowerOn() ? 1.0f : 0.0f);
+    const auto widthFactor =
+        (juce::jlimit (0.0f, 2.0f, rawValue (Param::width) * 0.01f) - 1.0f) * transformAmount + 1.0f;
+
+    const auto* dryLeft = dryBuffer.getReadPointer (0);
+    const auto* dryRight = dryBuffer.getReadPointer (1);
+    auto* wetLeft = wetBuffer.getWritePointer (0);
+    auto* wetRight = wetBuffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto drift = static_cast<double> (unitValue (Param::drift));
+        driftPhase = EngineMath::advancePhase (
+            driftPhase,
+            (0.025 + 0.19 * drift * static_cast<double> (transformAmount)) * EngineMath::kPhaseTwoPi / rate);
+
+        wetLeft[i] = dryLeft[i];
+        wetRight[i] = dryRight[i];
+    }
+
+    outputStage.process (wetLeft, wetRight, dryLeft, dryRight, buffer.getWritePointer (0),
+                         outputChannels >= 2 ? buffer.getWritePointer (1) : nullptr, numSamples, widthFactor);
+
+    for (int channel = 2; channel < outputChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    transport.blockEnds (ppqValid, ppq, numSamples, rate, bpm);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvaneAudioProcessor();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Decides when the host transport starts or jumps, which resets the engine. The first block
+// after preparation never resets; afterwards a reset happens when playback starts, or while
+// playing when the position differs from the one the previous block predicted by more than
+// 0.03 quarter notes.
+class TransportTracker
+{
+public:
+    void reset() noexcept;
+
+    // Called once per processed block with the host's state at its start; true means reset.
+    bool blockStarts (bool isPlaying, bool ppqValid, double ppq) noexcept;
+
+    // Called at the end of a processed block of numSamples at the given rate and tempo.
+    void blockEnds (bool ppqValid, double ppq, int numSamples, double sampleRate, double bpm) noexcept;
+
+private:
+    static constexpr double kJumpToleranceQuarterNotes = 0.03;
+
+    bool firstBlockSeen = false;
+    bool wasPlaying = false;
+    bool expectedPpqValid = false;
+    double expectedPpq = 0.0;
+};

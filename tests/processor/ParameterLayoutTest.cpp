@@ -1,0 +1,114 @@
+#include "processor/OrvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    float start, end, defaultValue;
+};
+
+// The full parameter table in host order.
+constexpr ParameterRow kTable[] = {
+    { "power", "Power", 0, 1, 1 },
+    { "transform", "Transform", 0, 100, 55 },
+    { "grainSize", "Grain Size", 8, 800, 120 },
+    { "grainRate", "Grain Rate", 0.5f, 60, 14 },
+    { "density", "Density", 1, 6, 2 },
+    { "position", "Position", 0, 100, 12 },
+    { "jitter", "Jitter", 0, 100, 8 },
+    { "drift", "Drift", 0, 100, 20 },
+    { "reverse", "Reverse", 0, 100, 0 },
+    { "spread", "Spread", 0, 100, 35 },
+    { "feedback", "Grain Feedback", 0, 85, 0 },
+    { "smooth", "Smooth", 0, 100, 62 },
+    { "captureLength", "Capture Length", 1, 8, 4 },
+    { "rateSync", "Rate Sync", 0, 4, 0 },
+    { "freeze", "Freeze", 0, 1, 0 },
+    { "hpf", "HPF", 20, 5000, 20 },
+    { "lpf", "LPF", 400, 20000, 20000 },
+    { "motion", "Motion", 0, 100, 0 },
+    { "diffuse", "Diffuse", 0, 100, 0 },
+    { "space", "Space", 0, 100, 8 },
+    { "spaceSize", "Space Size", 0, 100, 58 },
+    { "color", "Color", 0, 100, 0 },
+    { "width", "Width", 0, 200, 100 },
+    { "mix", "Mix", 0, 100, 100 },
+    { "output", "Output", -18, 12, 0 },
+};
+
+class ParameterLayoutTest : public ::testing::Test
+{
+protected:
+    OrvaneAudioProcessor processor;
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        auto* found = processor.getParameters().getParameter (id);
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+};
+} // namespace
+
+TEST_F (ParameterLayoutTest, HostSeesTheTableInOrderWithRangesAndDefaults)
+{
+    const auto& hostParameters = processor.getParameters().processor.getParameters();
+    ASSERT_EQ (hostParameters.size(), static_cast<int> (std::size (kTable)));
+
+    for (int index = 0; index < hostParameters.size(); ++index)
+    {
+        const auto& row = kTable[index];
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (hostParameters[index]);
+        ASSERT_NE (ranged, nullptr);
+        SCOPED_TRACE (row.id);
+        EXPECT_EQ (ranged->getParameterID(), row.id);
+        EXPECT_EQ (ranged->getName (100), row.name);
+        EXPECT_EQ (ranged->getVersionHint(), 1);
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.start);
+        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.end);
+        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue);
+        EXPECT_FLOAT_EQ (processor.getParameters().getRawParameterValue (row.id)->load(), row.defaultValue);
+    }
+}
+
+TEST_F (ParameterLayoutTest, SkewedRangesPlaceTheirMidTravel)
+{
+    EXPECT_NEAR (parameter ("grainSize").convertFrom0to1 (0.5f), 177.7f, 0.05f);
+    EXPECT_NEAR (parameter ("hpf").convertFrom0to1 (0.5f), 180.0f, 0.01f);
+    EXPECT_NEAR (parameter ("lpf").convertFrom0to1 (0.5f), 5000.0f, 0.01f);
+    EXPECT_NEAR (parameter ("hpf").getNormalisableRange().skew, 0.2016f, 0.0001f);
+    EXPECT_NEAR (parameter ("lpf").getNormalisableRange().skew, 0.4782f, 0.0001f);
+    EXPECT_FLOAT_EQ (parameter ("captureLength").getNormalisableRange().skew, 0.65f);
+    EXPECT_FLOAT_EQ (parameter ("grainRate").getNormalisableRange().skew, 0.45f);
+}
+
+TEST_F (ParameterLayoutTest, FloatValuesSnapToTheirInterval)
+{
+    EXPECT_FLOAT_EQ (parameter ("transform").convertFrom0to1 (0.123456f), 12.35f);
+    EXPECT_FLOAT_EQ (parameter ("output").convertFrom0to1 (0.0f), -18.0f);
+    EXPECT_FLOAT_EQ (parameter ("feedback").convertFrom0to1 (1.0f), 85.0f);
+    EXPECT_FLOAT_EQ (parameter ("width").convertFrom0to1 (1.0f), 200.0f);
+}
+
+TEST_F (ParameterLayoutTest, IntAndChoiceMapLinearlyOntoWholeSteps)
+{
+    auto& density = parameter ("density");
+    EXPECT_FLOAT_EQ (density.convertFrom0to1 (0.0f), 1.0f);
+    EXPECT_FLOAT_EQ (density.convertFrom0to1 (0.4f), 3.0f);
+    EXPECT_FLOAT_EQ (density.convertFrom0to1 (1.0f), 6.0f);
+    EXPECT_FLOAT_EQ (density.convertTo0to1 (2.0f), 0.2f);
+
+    auto& rateSync = parameter ("rateSync");
+    EXPECT_FLOAT_EQ (rateSync.convertFrom0to1 (0.5f), 2.0f);
+    EXPECT_FLOAT_EQ (rateSync.convertTo0to1 (4.0f), 1.0f);
+    const juce::StringArray expectedChoices { "Free", "1/4", "1/8", "1/16", "1/32" };
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (rateSync).choices, expectedChoices);
+
+    EXPECT_TRUE (dynamic_cast<juce::AudioParameterBool*> (&parameter ("power")) != nullptr);
+    EXPECT_TRUE (dynamic_cast<juce::AudioParameterBool*> (&parameter ("freeze")) != nullptr);
+}

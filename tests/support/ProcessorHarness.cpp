@@ -1,0 +1,66 @@
+#include "support/ProcessorHarness.h"
+
+#include <cmath>
+
+ProcessorHarness::ProcessorHarness (double rate, int block, int numChannels)
+    : channels (numChannels)
+    , blockSize (block)
+    , sampleRate (rate)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    processor.setBusesLayout (layout);
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+}
+
+void ProcessorHarness::set (const char* id, float plainValue)
+{
+    auto* parameter = processor.getParameters().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+float ProcessorHarness::get (const char* id) const
+{
+    return const_cast<OrvaneAudioProcessor&> (processor).getParameters().getRawParameterValue (id)->load();
+}
+
+juce::AudioBuffer<float> ProcessorHarness::process (int numSamples,
+                                                    const std::function<float (int, long long)>& signal)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, signal (channel, samplesProcessed + i));
+
+    processor.processBlock (buffer, midi);
+    samplesProcessed += numSamples;
+    return buffer;
+}
+
+void ProcessorHarness::run (int numBlocks, const std::function<float (int, long long)>& signal)
+{
+    for (int block = 0; block < numBlocks; ++block)
+        process (blockSize, signal);
+}
+
+float sineAt (long long sampleIndex, double frequency, double sampleRate, float amplitude)
+{
+    const auto phase =
+        juce::MathConstants<double>::twoPi * frequency * static_cast<double> (sampleIndex) / sampleRate;
+    return amplitude * static_cast<float> (std::sin (phase));
+}
+
+float noiseAt (int channel, long long sampleIndex)
+{
+    // A small integer hash, so every run and every build sees the same noise.
+    auto x = static_cast<std::uint32_t> (sampleIndex * 2654435761LL + channel * 40503LL + 1);
+    x ^= x >> 15;
+    x *= 0x2c1b3c6dU;
+    x ^= x >> 12;
+    x *= 0x297a2d39U;
+    x ^= x >> 15;
+    return static_cast<float> (x & 0xFFFFFF) / 8388608.0f - 1.0f;
+}
