@@ -42,9 +42,8 @@ endfunction()
 # JUCE 7.0.5 writes the scale points of discrete parameters as normalised values although the
 # port's minimum and maximum are plain values; rewrite them once its manifest helper has run.
 function(orvane_fix_lv2_description lv2_target)
+    add_dependencies(${lv2_target} orvane_lv2_description_fix)
     add_custom_command(TARGET ${lv2_target} POST_BUILD
-        COMMAND "${CMAKE_COMMAND}"
-                -DTTL_DIR=$<TARGET_FILE_DIR:${lv2_target}>
-                -P "${PROJECT_SOURCE_DIR}/cmake/FixLv2ScalePoints.cmake"
+        COMMAND orvane_lv2_description_fix "$<TARGET_FILE_DIR:${lv2_target}>/dsp.ttl"
         VERBATIM)
 endfunction()

@@ -47,7 +47,7 @@ protected:
 
     juce::RangedAudioParameter& parameter (const char* id)
     {
-        auto* found = processor.getParameters().getParameter (id);
+        auto* found = processor.getParameterTree().getParameter (id);
         EXPECT_NE (found, nullptr) << id;
         return *found;
     }
@@ -56,7 +56,7 @@ protected:
 
 TEST_F (ParameterLayoutTest, HostSeesTheTableInOrderWithRangesAndDefaults)
 {
-    const auto& hostParameters = processor.getParameters().processor.getParameters();
+    const auto& hostParameters = processor.getParameters();
     ASSERT_EQ (hostParameters.size(), static_cast<int> (std::size (kTable)));
 
     for (int index = 0; index < hostParameters.size(); ++index)
@@ -72,7 +72,8 @@ TEST_F (ParameterLayoutTest, HostSeesTheTableInOrderWithRangesAndDefaults)
         EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.start);
         EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.end);
         EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue);
-        EXPECT_FLOAT_EQ (processor.getParameters().getRawParameterValue (row.id)->load(), row.defaultValue);
+        EXPECT_FLOAT_EQ (processor.getParameterTree().getRawParameterValue (row.id)->load(),
+                         row.defaultValue);
     }
 }
 

@@ -1,18 +1,7 @@
 #include "processor/OrvaneAudioProcessor.h"
+#include "support/BusLayouts.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input,
-                                            const juce::AudioChannelSet& output)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
-    return layout;
-}
-} // namespace
 
 TEST (ProcessorShell, IdentityMidiTailAndEditor)
 {

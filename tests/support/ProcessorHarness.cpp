@@ -18,13 +18,13 @@ ProcessorHarness::ProcessorHarness (double rate, int block, int numChannels)
 
 void ProcessorHarness::set (const char* id, float plainValue)
 {
-    auto* parameter = processor.getParameters().getParameter (id);
+    auto* parameter = processor.getParameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-float ProcessorHarness::get (const char* id) const
+float ProcessorHarness::get (const char* id)
 {
-    return const_cast<OrvaneAudioProcessor&> (processor).getParameters().getRawParameterValue (id)->load();
+    return processor.getParameterTree().getRawParameterValue (id)->load();
 }
 
 juce::AudioBuffer<float> ProcessorHarness::process (int numSamples,

@@ -15,7 +15,7 @@ public:
 
     // Sets a parameter in plain units, notifying the host side as an edit would.
     void set (const char* id, float plainValue);
-    float get (const char* id) const;
+    float get (const char* id);
 
     // Runs one block whose samples come from signal(channel, sampleIndexSinceStart); returns the output.
     juce::AudioBuffer<float> process (int numSamples, const std::function<float (int, long long)>& signal);

@@ -1,0 +1,327 @@
+// Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting and checks what a
+// host sees: identity, parameters, layouts, processing and state.
+
+#include "support/BusLayouts.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <lilv/lilv.h>
+#include <lv2/core/lv2.h>
+
+namespace
+{
+juce::String vst3BundlePath;
+juce::String lv2BundlePath;
+const juce::String kLv2Uri = "https://halvek.audio/plugins/orvane";
+
+struct ExpectedParameter
+{
+    const char* name;
+    float start, end, skew, defaultValue;
+};
+
+// Host order, names, ranges and defaults; the normalised default follows the framework's mapping.
+constexpr ExpectedParameter kParameters[] = {
+    { "Power", 0, 1, 1, 1 },
+    { "Transform", 0, 100, 1, 55 },
+    { "Grain Size", 8, 800, 0.45f, 120 },
+    { "Grain Rate", 0.5f, 60, 0.45f, 14 },
+    { "Density", 1, 6, 1, 2 },
+    { "Position", 0, 100, 1, 12 },
+    { "Jitter", 0, 100, 1, 8 },
+    { "Drift", 0, 100, 1, 20 },
+    { "Reverse", 0, 100, 1, 0 },
+    { "Spread", 0, 100, 1, 35 },
+    { "Grain Feedback", 0, 85, 1, 0 },
+    { "Smooth", 0, 100, 1, 62 },
+    { "Capture Length", 1, 8, 0.65f, 4 },
+    { "Rate Sync", 0, 4, 1, 0 },
+    { "Freeze", 0, 1, 1, 0 },
+    { "HPF", 20, 5000, 0.2016f, 20 },
+    { "LPF", 400, 20000, 0.4782f, 20000 },
+    { "Motion", 0, 100, 1, 0 },
+    { "Diffuse", 0, 100, 1, 0 },
+    { "Space", 0, 100, 1, 8 },
+    { "Space Size", 0, 100, 1, 58 },
+    { "Color", 0, 100, 1, 0 },
+    { "Width", 0, 200, 1, 100 },
+    { "Mix", 0, 100, 1, 100 },
+    { "Output", -18, 12, 1, 0 },
+};
+
+// VST3 hosts see the plug-in's skewed normalisation; an LV2 host only knows the plain range.
+float normalisedDefault (const ExpectedParameter& p, bool skewed)
+{
+    const auto linear = (p.defaultValue - p.start) / (p.end - p.start);
+    return skewed ? std::pow (linear, p.skew) : linear;
+}
+
+struct LoadedPlugin
+{
+    std::unique_ptr<juce::PluginDescription> description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+LoadedPlugin load (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, identifier);
+    EXPECT_EQ (types.size(), 1) << identifier;
+    if (types.isEmpty())
+        return {};
+
+    LoadedPlugin plugin;
+    plugin.description = std::make_unique<juce::PluginDescription> (*types[0]);
+    juce::String error;
+    plugin.instance = format.createInstanceFromDescription (*plugin.description, 48000.0, 512, error);
+    EXPECT_NE (plugin.instance, nullptr) << error;
+    return plugin;
+}
+
+juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+// Processes a stereo sine in 512-sample blocks; returns the last block. LV2 delivers parameter
+// changes and state to the plug-in while it processes, so hosts process between edits.
+juce::AudioBuffer<float> processSine (juce::AudioPluginInstance& instance, int numBlocks = 94)
+{
+    instance.setPlayConfigDetails (2, 2, 48000.0, 512);
+    instance.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (channel, i,
+                                  0.5f * std::sin (static_cast<float> (block * 512 + i) * 0.0575f));
+        instance.processBlock (buffer, midi);
+    }
+    instance.releaseResources();
+    return buffer;
+}
+
+class PluginHostTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        formatName = GetParam();
+        if (formatName == juce::String ("VST3"))
+        {
+            format = std::make_unique<juce::VST3PluginFormat>();
+            plugin = load (*format, vst3BundlePath);
+        }
+        else
+        {
+            auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+            lv2->searchPathsForPlugins (
+                juce::FileSearchPath (juce::File (lv2BundlePath).getParentDirectory().getFullPathName()),
+                false, false);
+            format = std::move (lv2);
+            plugin = load (*format, kLv2Uri);
+        }
+        ASSERT_NE (plugin.instance, nullptr);
+    }
+
+    juce::String formatName;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    LoadedPlugin plugin;
+};
+} // namespace
+
+TEST_P (PluginHostTest, ShowsTheProductIdentity)
+{
+    const auto& description = *plugin.description;
+    EXPECT_EQ (description.name, "Orvane");
+    EXPECT_EQ (description.manufacturerName, "Halvek Audio");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (plugin.instance->getName(), "Orvane");
+    if (formatName == juce::String ("VST3"))
+    {
+        EXPECT_EQ (description.version, "1.0.1");
+        EXPECT_EQ (description.category, "Fx");
+    }
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+    EXPECT_FALSE (plugin.instance->acceptsMidi());
+    EXPECT_FALSE (plugin.instance->producesMidi());
+    EXPECT_TRUE (plugin.instance->hasEditor());
+}
+
+TEST_P (PluginHostTest, ListsTheParametersInHostOrderWithTheirDefaults)
+{
+    const auto& parameters = plugin.instance->getParameters();
+    const auto expectedCount = static_cast<int> (std::size (kParameters));
+
+    // Both wrappers add the host's bypass switch to the plug-in's own parameters.
+    ASSERT_EQ (parameters.size(), expectedCount + 1);
+    EXPECT_NE (plugin.instance->getBypassParameter(), nullptr);
+
+    // VST3 keeps the plug-in's order and normalisation; JUCE's LV2 host lists parameters in its
+    // own order and normalises over the plain range.
+    const auto isVst3 = formatName == juce::String ("VST3");
+    for (int index = 0; index < expectedCount; ++index)
+    {
+        const auto& expected = kParameters[index];
+        SCOPED_TRACE (expected.name);
+        auto* parameter = isVst3 ? parameters[index] : findByName (*plugin.instance, expected.name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getName (100), juce::String (expected.name));
+        EXPECT_NEAR (parameter->getValue(), normalisedDefault (expected, isVst3), 2.0e-4f);
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+}
+
+TEST_P (PluginHostTest, AcceptsMatchingMonoAndStereoLayoutsOnly)
+{
+    using Set = juce::AudioChannelSet;
+    auto& instance = *plugin.instance;
+    EXPECT_TRUE (instance.checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
+    if (formatName == juce::String ("VST3"))
+    {
+        EXPECT_TRUE (instance.checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
+        EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+        EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::mono())));
+    }
+}
+
+TEST_P (PluginHostTest, ProcessesAudio)
+{
+    auto& instance = *plugin.instance;
+    findByName (instance, "Mix")->setValueNotifyingHost (0.0f);
+    const auto dry = processSine (instance);
+
+    auto rms = 0.0;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < dry.getNumSamples(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (dry.getSample (channel, i)));
+            rms += static_cast<double> (dry.getSample (channel, i) * dry.getSample (channel, i));
+        }
+    rms = std::sqrt (rms / (2.0 * dry.getNumSamples()));
+    EXPECT_NEAR (rms, 0.5 / std::sqrt (2.0), 0.01) << "mix 0 passes the input at its own level";
+}
+
+TEST_P (PluginHostTest, RestoresParametersFromSavedState)
+{
+    auto& instance = *plugin.instance;
+    auto* transform = findByName (instance, "Transform");
+    auto* density = findByName (instance, "Density");
+    auto* rateSync = findByName (instance, "Rate Sync");
+    ASSERT_TRUE (transform != nullptr && density != nullptr && rateSync != nullptr);
+
+    transform->setValueNotifyingHost (0.8f);
+    density->setValueNotifyingHost (1.0f);
+    rateSync->setValueNotifyingHost (0.5f);
+    processSine (instance, 1);
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+
+    transform->setValueNotifyingHost (0.1f);
+    density->setValueNotifyingHost (0.0f);
+    rateSync->setValueNotifyingHost (0.0f);
+    processSine (instance, 1);
+    instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    processSine (instance, 1);
+
+    EXPECT_NEAR (transform->getValue(), 0.8f, 1.0e-4f);
+    EXPECT_NEAR (density->getValue(), 1.0f, 1.0e-4f);
+    EXPECT_NEAR (rateSync->getValue(), 0.5f, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, PluginHostTest, ::testing::Values ("VST3", "LV2"));
+
+namespace
+{
+// Reads scale points of one parameter from the bundle's description with lilv, as a host would.
+std::vector<std::pair<std::string, float>> scalePointsOf (const char* parameterId)
+{
+    auto* world = lilv_world_new();
+    const auto bundleUri = "file://" + juce::File::addTrailingSeparator (lv2BundlePath);
+    auto* bundle = lilv_new_uri (world, bundleUri.toRawUTF8());
+    lilv_world_load_bundle (world, bundle);
+    auto* plugin = lilv_new_uri (world, kLv2Uri.toRawUTF8());
+    lilv_world_load_resource (world, plugin);
+
+    const auto subjectUri = kLv2Uri + ":" + parameterId;
+    auto* subject = lilv_new_uri (world, subjectUri.toRawUTF8());
+    auto* scalePoint = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#scalePoint");
+    auto* label = lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label");
+    auto* value = lilv_new_uri (world, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value");
+
+    std::vector<std::pair<std::string, float>> points;
+    auto* nodes = lilv_world_find_nodes (world, subject, scalePoint, nullptr);
+    LILV_FOREACH (nodes, it, nodes)
+    {
+        const auto* point = lilv_nodes_get (nodes, it);
+        auto* labelNode = lilv_world_get (world, point, label, nullptr);
+        auto* valueNode = lilv_world_get (world, point, value, nullptr);
+        if (labelNode != nullptr && valueNode != nullptr)
+            points.emplace_back (lilv_node_as_string (labelNode), lilv_node_as_float (valueNode));
+        lilv_node_free (labelNode);
+        lilv_node_free (valueNode);
+    }
+    lilv_nodes_free (nodes);
+    for (auto* node : { bundle, plugin, subject, scalePoint, label, value })
+        lilv_node_free (node);
+    lilv_world_free (world);
+
+    std::sort (points.begin(), points.end(),
+               [] (const auto& a, const auto& b) { return a.second < b.second; });
+    return points;
+}
+} // namespace
+
+TEST (Lv2Bundle, BinaryReportsTheUriTheDescriptionDeclares)
+{
+    juce::DynamicLibrary library;
+    ASSERT_TRUE (library.open (juce::File (lv2BundlePath).getChildFile ("libOrvane.so").getFullPathName()));
+    using DescriptorFunction = const LV2_Descriptor* (*) (uint32_t);
+    const auto descriptorFunction =
+        reinterpret_cast<DescriptorFunction> (library.getFunction ("lv2_descriptor"));
+    ASSERT_NE (descriptorFunction, nullptr);
+    const auto* descriptor = descriptorFunction (0);
+    ASSERT_NE (descriptor, nullptr);
+    EXPECT_EQ (juce::String (descriptor->URI), kLv2Uri);
+
+    const auto manifest = juce::File (lv2BundlePath).getChildFile ("manifest.ttl").loadFileAsString();
+    EXPECT_TRUE (manifest.contains ("<" + kLv2Uri + ">\n\ta lv2:Plugin"));
+}
+
+TEST (Lv2Bundle, DescriptionListsStepsInPlainUnits)
+{
+    const std::vector<std::pair<std::string, float>> rateSync { { "Free", 0.0f },
+                                                                { "1/4", 1.0f },
+                                                                { "1/8", 2.0f },
+                                                                { "1/16", 3.0f },
+                                                                { "1/32", 4.0f } };
+    EXPECT_EQ (scalePointsOf ("rateSync"), rateSync);
+
+    const std::vector<std::pair<std::string, float>> density { { "1", 1.0f }, { "2", 2.0f }, { "3", 3.0f },
+                                                               { "4", 4.0f }, { "5", 5.0f }, { "6", 6.0f } };
+    EXPECT_EQ (scalePointsOf ("density"), density);
+
+    const std::vector<std::pair<std::string, float>> power { { "Off", 0.0f }, { "On", 1.0f } };
+    EXPECT_EQ (scalePointsOf ("power"), power);
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    if (argc == 3)
+    {
+        vst3BundlePath = argv[1];
+        lv2BundlePath = argv[2];
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,127 @@
+#include "support/ProcessorHarness.h"
+#include "support/TestPlayHead.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+const auto kSine = [] (int channel, long long i)
+{ return sineAt (i, channel == 0 ? 440.0 : 660.0, 48000.0); };
+
+float maxDifference (const juce::AudioBuffer<float>& buffer, int channel, long long firstSample,
+                     const std::function<float (int, long long)>& expected, float gain = 1.0f)
+{
+    auto worst = 0.0f;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        worst = std::max (
+            worst, std::abs (buffer.getSample (channel, i) - expected (channel, firstSample + i) * gain));
+    return worst;
+}
+} // namespace
+
+TEST (Pipeline, PowerOffReturnsTheInputExactlyAfterItsRamp)
+{
+    ProcessorHarness harness;
+    harness.set ("mix", 50.0f);
+    harness.set ("output", 6.0f);
+    harness.set ("width", 0.0f);
+    harness.set ("power", 0.0f);
+    harness.run (2, kSine); // 1024 samples, more than the 960-sample ramp
+
+    const auto start = harness.samplesProcessed;
+    const auto block = harness.process (512, kSine);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (maxDifference (block, channel, start, kSine), 0.0f);
+}
+
+TEST (Pipeline, DryMixAppliesOnlyTheOutputGain)
+{
+    struct Case
+    {
+        float outputDb, expectedGain;
+    };
+    for (const auto& c : { Case { 0.0f, 1.0f }, Case { 6.0f, std::pow (10.0f, 0.3f) } })
+    {
+        ProcessorHarness harness;
+        harness.set ("mix", 0.0f);
+        harness.set ("output", c.outputDb);
+        harness.processor.prepareToPlay (48000.0, 512); // starts at the new settings without a ramp
+
+        const auto block = harness.process (512, kSine);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_LE (maxDifference (block, channel, 0, kSine, c.expectedGain), 1.0e-6f) << c.outputDb;
+    }
+}
+
+TEST (Pipeline, OversizedAndEmptyBlocksLeaveTheEngineAlone)
+{
+    ProcessorHarness harness;
+    TestPlayHead playHead;
+    playHead.info.setBpm (90.0);
+    harness.processor.setPlayHead (&playHead);
+    harness.run (1, kSine);
+    ASSERT_DOUBLE_EQ (harness.processor.getHostBpm(), 90.0);
+
+    playHead.info.setBpm (140.0);
+    harness.process (0, kSine);
+    EXPECT_DOUBLE_EQ (harness.processor.getHostBpm(), 90.0);
+
+    const auto start = harness.samplesProcessed;
+    const auto oversized = harness.process (16385, kSine);
+    EXPECT_DOUBLE_EQ (harness.processor.getHostBpm(), 90.0);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (maxDifference (oversized, channel, start, kSine), 0.0f);
+
+    harness.process (16384, kSine);
+    EXPECT_DOUBLE_EQ (harness.processor.getHostBpm(), 140.0) << "16384 samples is always processed";
+}
+
+TEST (Pipeline, InvalidOrMissingTempoReadsAs120)
+{
+    ProcessorHarness harness;
+    TestPlayHead playHead;
+    harness.processor.setPlayHead (&playHead);
+
+    for (const auto bpm : { 10.0, 401.0, std::nan (""), 1.0e9 })
+    {
+        playHead.info.setBpm (60.0);
+        harness.run (1, kSine);
+        playHead.info.setBpm (bpm);
+        harness.run (1, kSine);
+        EXPECT_DOUBLE_EQ (harness.processor.getHostBpm(), 120.0) << bpm;
+    }
+
+    playHead.info.setBpm (60.0);
+    harness.run (1, kSine);
+    playHead.hasPosition = false;
+    harness.run (1, kSine);
+    EXPECT_DOUBLE_EQ (harness.processor.getHostBpm(), 120.0);
+
+    harness.processor.setPlayHead (nullptr);
+    harness.run (1, kSine);
+    EXPECT_DOUBLE_EQ (harness.processor.getHostBpm(), 120.0);
+}
+
+TEST (Pipeline, NonFiniteInputSamplesEnterAsSilence)
+{
+    ProcessorHarness harness;
+    harness.set ("mix", 0.0f);
+    harness.processor.prepareToPlay (48000.0, 512);
+
+    const auto poisoned = [] (int, long long i)
+    {
+        if (i % 7 == 3)
+            return std::numeric_limits<float>::quiet_NaN();
+        if (i % 11 == 5)
+            return -std::numeric_limits<float>::infinity();
+        return 0.25f;
+    };
+    const auto block = harness.process (512, poisoned);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto input = poisoned (channel, i);
+            EXPECT_EQ (block.getSample (channel, i), std::isfinite (input) ? input : 0.0f) << i;
+        }
+}
