@@ -22,11 +22,16 @@ inline double validTempo (double bpm) noexcept
     return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0 ? bpm : kFallbackTempo;
 }
 
-// A percent parameter as an amount in [0, 1]; anything non-finite counts as 0.
+// A stage amount limited to [0, 1]; anything non-finite counts as 0.
+inline float clampAmount (float amount) noexcept
+{
+    return std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : 0.0f;
+}
+
+// A percent parameter as an amount in [0, 1].
 inline float unitValue (float percent) noexcept
 {
-    const auto unit = percent * 0.01f;
-    return std::isfinite (unit) ? juce::jlimit (0.0f, 1.0f, unit) : 0.0f;
+    return clampAmount (percent * 0.01f);
 }
 
 // Advances a phase in [0, 2 pi) by an increment smaller than 2 pi.
