@@ -1,5 +1,6 @@
 #include "processor/OrvaneAudioProcessor.h"
 
+#include "dsp/ColorStage.h"
 #include "dsp/EngineMath.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
@@ -139,6 +140,9 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     dryBuffer.setSize (2, scratchSamples, false, false, true);
     wetBuffer.setSize (2, scratchSamples, false, false, true);
 
+    motionStage.prepare (rate);
+    diffuseStage.prepare (rate);
+    spaceStage.prepare (rate, scratchSamples);
     outputStage.prepare (rate, unitValue (Param::mix), decibelsToGain (rawValue (Param::output)),
                          isPowerOn() ? 1.0f : 0.0f);
 
@@ -146,7 +150,10 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     resetEngine (true);
 }
 
-void OrvaneAudioProcessor::releaseResources() {}
+void OrvaneAudioProcessor::releaseResources()
+{
+    spaceStage.reset();
+}
 
 void OrvaneAudioProcessor::resetEngine (bool) noexcept
 {
@@ -155,6 +162,9 @@ void OrvaneAudioProcessor::resetEngine (bool) noexcept
 
 void OrvaneAudioProcessor::resetEffectState() noexcept
 {
+    motionStage.reset();
+    diffuseStage.reset();
+    spaceStage.reset();
     driftPhase = 0.0;
 }
 
@@ -245,6 +255,9 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                             isPowerOn() ? 1.0f : 0.0f);
     const auto widthFactor =
         (juce::jlimit (0.0f, 2.0f, rawValue (Param::width) * 0.01f) - 1.0f) * transformAmount + 1.0f;
+    const auto motionAmount = unitValue (Param::motion) * transformAmount;
+    const auto diffuseAmount = unitValue (Param::diffuse) * transformAmount;
+    const auto colorAmount = unitValue (Param::color) * transformAmount;
 
     const auto* dryLeft = dryBuffer.getReadPointer (0);
     const auto* dryRight = dryBuffer.getReadPointer (1);
@@ -258,9 +271,14 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             driftPhase,
             (0.025 + 0.19 * drift * static_cast<double> (transformAmount)) * EngineMath::kPhaseTwoPi / rate);
 
-        wetLeft[i] = dryLeft[i];
-        wetRight[i] = dryRight[i];
+        const auto moved = motionStage.process (dryLeft[i], dryRight[i], motionAmount);
+        const auto diffused = diffuseStage.process (moved.left, moved.right, diffuseAmount);
+        wetLeft[i] = processColor (diffused.left, colorAmount);
+        wetRight[i] = processColor (diffused.right, colorAmount);
     }
+
+    spaceStage.process (wetLeft, wetRight, numSamples, unitValue (Param::space) * transformAmount,
+                        unitValue (Param::spaceSize));
 
     outputStage.process (wetLeft, wetRight, dryLeft, dryRight, buffer.getWritePointer (0),
                          outputChannels >= 2 ? buffer.getWritePointer (1) : nullptr, numSamples, widthFactor);

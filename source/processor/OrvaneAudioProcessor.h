@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/DiffuseStage.h"
+#include "dsp/MotionStage.h"
 #include "dsp/OutputStage.h"
+#include "dsp/SpaceStage.h"
 #include "processor/TransportTracker.h"
 
 #include <array>
@@ -104,6 +107,9 @@ private:
 
     // Engine: stages, in pipeline order
     double driftPhase = 0.0;
+    MotionStage motionStage;
+    DiffuseStage diffuseStage;
+    SpaceStage spaceStage;
     OutputStage outputStage;
 
     std::atomic<std::uint8_t> clearRequested { 0 };

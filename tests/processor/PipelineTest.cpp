@@ -125,3 +125,18 @@ TEST (Pipeline, NonFiniteInputSamplesEnterAsSilence)
             EXPECT_EQ (block.getSample (channel, i), std::isfinite (input) ? input : 0.0f) << i;
         }
 }
+
+TEST (Pipeline, TransformZeroIsTransparentThroughEveryStage)
+{
+    ProcessorHarness harness;
+    for (const auto* id : { "space", "spaceSize", "motion", "diffuse", "color", "feedback" })
+        harness.set (id, 85.0f);
+    harness.set ("width", 200.0f);
+    harness.set ("transform", 0.0f);
+    harness.run (20, kSine);
+
+    const auto start = harness.samplesProcessed;
+    const auto block = harness.process (512, kSine);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LE (maxDifference (block, channel, start, kSine), 1.0e-6f);
+}
