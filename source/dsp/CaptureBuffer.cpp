@@ -1,0 +1,87 @@
+#include "dsp/CaptureBuffer.h"
+
+#include "dsp/EngineMath.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kChannels = 2;
+
+// Below this the feedback is treated as off, so the capture receives the input alone.
+constexpr float kFeedbackThreshold = 0.00001f;
+constexpr float kFeedbackDrive = 0.72f;
+constexpr float kFeedbackScale = 0.84f;
+
+constexpr float kMinimumReachSeconds = 1.0f;
+constexpr float kMaximumReachSeconds = 8.0f;
+} // namespace
+
+void CaptureBuffer::prepare (double sampleRate)
+{
+    const auto rate = EngineMath::validSampleRate (sampleRate);
+    const auto length =
+        std::max (static_cast<int> (std::ceil (kCaptureSeconds * rate)) + kGuardFrames, kMinimumLength);
+
+    if (buffer.getNumChannels() == kChannels && buffer.getNumSamples() == length)
+        return;
+
+    buffer.setSize (kChannels, length);
+    buffer.clear();
+    writeIndex = 0;
+    capturedSamples.store (0, std::memory_order_relaxed);
+}
+
+void CaptureBuffer::clear() noexcept
+{
+    if (buffer.getNumSamples() == 0)
+        return;
+
+    buffer.clear();
+    writeIndex = 0;
+    capturedSamples.store (0, std::memory_order_relaxed);
+}
+
+void CaptureBuffer::write (float inLeft, float inRight, float feedbackLeft, float feedbackRight,
+                           float feedbackGain) noexcept
+{
+    if (! isUsable())
+        return;
+
+    const auto withFeedback = [feedbackGain] (float input, float feedback)
+    {
+        const auto fedBack =
+            feedbackGain > kFeedbackThreshold ? std::tanh (feedback * feedbackGain * kFeedbackDrive) : 0.0f;
+        return juce::jlimit (-kSampleLimit, kSampleLimit, input + fedBack);
+    };
+
+    buffer.getWritePointer (0)[writeIndex] = withFeedback (inLeft, feedbackLeft);
+    buffer.getWritePointer (1)[writeIndex] = withFeedback (inRight, feedbackRight);
+
+    const auto length = buffer.getNumSamples();
+    if (++writeIndex == length)
+        writeIndex = 0;
+
+    const auto captured = capturedSamples.load (std::memory_order_relaxed);
+    if (captured < length)
+        capturedSamples.store (captured + 1, std::memory_order_relaxed);
+}
+
+float feedbackGain (float feedbackUnit, float transform) noexcept
+{
+    return feedbackUnit * transform * kFeedbackScale;
+}
+
+float captureReachSeconds (float rawCaptureLength) noexcept
+{
+    return std::isfinite (rawCaptureLength)
+               ? juce::jlimit (kMinimumReachSeconds, kMaximumReachSeconds, rawCaptureLength)
+               : kMinimumReachSeconds;
+}
+
+float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float rawCaptureLength) noexcept
+{
+    const auto setting = captureReachSeconds (rawCaptureLength);
+    const auto captured = static_cast<double> (capturedSamples) / EngineMath::validSampleRate (sampleRate);
+    return static_cast<float> (std::min (static_cast<double> (setting), captured));
+}

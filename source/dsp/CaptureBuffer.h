@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The stereo ring that records the input, plus a saturated share of the grain output, for the
+// grains to read from. It always holds eight seconds whatever capture length the user chose, so
+// changing that length never allocates.
+class CaptureBuffer
+{
+public:
+    static constexpr double kCaptureSeconds = 8.0;
+    static constexpr int kGuardFrames = 16;
+    static constexpr int kMinimumLength = 2048;
+    static constexpr int kUnusableLength = 8;
+    static constexpr float kSampleLimit = 4.0f;
+
+    CaptureBuffer() = default;
+    CaptureBuffer (const CaptureBuffer&) = delete;
+    CaptureBuffer& operator= (const CaptureBuffer&) = delete;
+
+    // Sizes the ring for the rate. An unchanged length keeps the memory, the content and the
+    // write position; a new length starts from a zero-filled, empty ring.
+    void prepare (double sampleRate);
+
+    // Empties the capture: zero content, write index 0, nothing captured.
+    void clear() noexcept;
+
+    // Records one frame: the input plus tanh of the scaled feedback source, clamped to +-4.
+    // Callers skip it while the capture is frozen; a ring of 8 frames or less records nothing.
+    void write (float inLeft, float inRight, float feedbackLeft, float feedbackRight,
+                float feedbackGain) noexcept;
+
+    const juce::AudioBuffer<float>& getBuffer() const noexcept { return buffer; }
+    int getLength() const noexcept { return buffer.getNumSamples(); }
+    int getWriteIndex() const noexcept { return writeIndex; }
+
+    // A ring of 8 frames or less (one never prepared) records nothing and feeds no grain.
+    bool isUsable() const noexcept { return getLength() > kUnusableLength; }
+
+    // Frames written since the last clear, at most the length; safe to read from any thread.
+    int getCapturedSamples() const noexcept { return capturedSamples.load (std::memory_order_relaxed); }
+
+private:
+    // State: channel 0 left, channel 1 right
+    juce::AudioBuffer<float> buffer;
+    int writeIndex = 0;
+    std::atomic<int> capturedSamples { 0 };
+};
+
+// Gain of the grain output fed back into the capture, for the feedback amount in [0, 1].
+float feedbackGain (float feedbackUnit, float transform) noexcept;
+
+// How far back, in seconds, grains may reach for the capture length setting: [1, 8] s, and 1 s for
+// a setting that is not a number.
+float captureReachSeconds (float rawCaptureLength) noexcept;
+
+// The captured length shown to the user: the capture length setting (clamped to [1, 8] s) or the
+// material captured so far, whichever is shorter.
+float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float rawCaptureLength) noexcept;

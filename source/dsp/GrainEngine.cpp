@@ -1,0 +1,309 @@
+#include "dsp/GrainEngine.h"
+
+#include "dsp/RingBufferRead.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Scheduler: "Free" is sync index 0, then "1/4", "1/8", "1/16" and "1/32".
+constexpr int kMaxRateSync = 4;
+constexpr std::array<double, kMaxRateSync> kBeatsPerTrigger { 1.0, 0.5, 0.25, 0.125 };
+constexpr float kMinRateHz = 0.5f;
+constexpr float kMaxRateHz = 60.0f;
+constexpr int kMinDensity = 1;
+constexpr int kMaxDensity = 6;
+
+// Grain length
+constexpr float kMinGrainMs = 8.0f;
+constexpr float kMaxGrainMs = 800.0f;
+constexpr int kMinGrainSamples = 8;
+
+// Reach into the capture. Grains keep clear of the newest frames so that a forward grain never
+// catches up with the write position, even while the capture is frozen.
+constexpr int kMinCaptureSpan = 64;
+constexpr int kMinCapturedFrames = 65;
+constexpr int kNewestFramesKept = 8;
+constexpr int kStartMargin = 16;
+constexpr int kMaterialMargin = 24;
+constexpr double kFanSpacing = 0.045;
+
+// Level and pan: a fully panned grain keeps 0.18 of its level on the far side.
+constexpr double kGrainLevel = 0.92;
+constexpr float kPanAttenuation = 0.82f;
+
+constexpr float kRandomScale = 1.0f / 16777216.0f;
+constexpr std::uint32_t kRandomMask = 0xFFFFFFu;
+
+float readRaw (const std::atomic<float>* parameter) noexcept
+{
+    if (parameter == nullptr)
+        return 0.0f;
+
+    const auto value = parameter->load (std::memory_order_relaxed);
+    return std::isfinite (value) ? value : 0.0f;
+}
+
+// The nearest whole number within [low, high], for choice and count parameters.
+int nearestWithin (float raw, int low, int high) noexcept
+{
+    return static_cast<int> (
+        std::lround (juce::jlimit (static_cast<float> (low), static_cast<float> (high), raw)));
+}
+
+// Durations round to whole samples with halves away from zero.
+int roundToSamples (double samples) noexcept
+{
+    return static_cast<int> (std::round (samples));
+}
+
+float bipolar (float unit) noexcept
+{
+    return 2.0f * unit - 1.0f;
+}
+
+// Raised-cosine fade gain at a distance of `offset` samples from the grain's edge.
+float fadeGain (int offset, int fade) noexcept
+{
+    return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (offset) /
+                                   static_cast<float> (fade));
+}
+} // namespace
+
+// Everything a trigger's grains share: read from the parameters once per trigger.
+struct GrainEngine::Burst
+{
+    int count = 1;
+    double driftPhase = 0.0;
+    float transform = 0.0f;
+    float drift = 0.0f; // drift depth, already scaled by transform
+
+    // Length and envelope
+    int length = kMinGrainSamples;
+    int fadeLength = 1;
+    int envelopeFade = 1;
+
+    // Start distance behind the write position, in frames
+    int available = 0;
+    int minBack = 0;
+    double base = 0.0;
+    double jitterRange = 0.0;
+    double wobbleRange = 0.0;
+
+    // Direction, pan and level
+    float reverseChance = 0.0f;
+    float panCentre = 0.0f;
+    float spread = 0.0f;
+    float gain = 1.0f;
+};
+
+void GrainEngine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = EngineMath::validSampleRate (newSampleRate);
+}
+
+void GrainEngine::reset() noexcept
+{
+    grains.fill (Grain {});
+    activeGrains = 0;
+    samplesUntilNextGrain = 0;
+}
+
+float GrainEngine::nextRandom01() noexcept
+{
+    auto x = randomState;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    if (x == 0)
+        x = kInitialRandomState;
+
+    randomState = x;
+    return static_cast<float> (x & kRandomMask) * kRandomScale;
+}
+
+double GrainEngine::triggerInterval (double bpm, double driftPhase) const noexcept
+{
+    const auto sync = nearestWithin (readRaw (parameters.rateSync), 0, kMaxRateSync);
+
+    double interval = 0.0;
+    if (sync > 0)
+    {
+        const auto beat = sampleRate * 60.0 / EngineMath::validTempo (bpm);
+        interval = beat * kBeatsPerTrigger[static_cast<size_t> (sync - 1)];
+    }
+    else
+    {
+        const auto rateHz = juce::jlimit (kMinRateHz, kMaxRateHz, readRaw (parameters.grainRate));
+        interval = std::max (sampleRate / static_cast<double> (rateHz), 1.0);
+    }
+
+    // Drift bends the interval by up to 10 %, whatever the transform amount.
+    const auto drift = static_cast<double> (EngineMath::unitValue (readRaw (parameters.drift)));
+    return interval * (1.0 + 0.1 * drift * std::sin (0.81 * driftPhase + 0.65));
+}
+
+void GrainEngine::scheduleGrains (double bpm, float transform, double driftPhase,
+                                  const CaptureBuffer& capture) noexcept
+{
+    if (--samplesUntilNextGrain > 0)
+        return;
+
+    // The countdown is re-armed even when no grain can start.
+    const auto interval = triggerInterval (bpm, driftPhase);
+    samplesUntilNextGrain = std::max (roundToSamples (interval), 1);
+    const auto triggersPerSecond = sampleRate / std::max (interval, 1.0);
+    const auto grainCount = nearestWithin (readRaw (parameters.density), kMinDensity, kMaxDensity);
+
+    if (! capture.isUsable() || capture.getCapturedSamples() < kMinCapturedFrames)
+        return;
+
+    const auto burst = makeBurst (transform, triggersPerSecond, grainCount, driftPhase, capture);
+    for (int index = 0; index < grainCount; ++index)
+        spawnGrain (burst, index, capture.getWriteIndex(), capture.getLength());
+}
+
+GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSecond, int grainCount,
+                                           double driftPhase, const CaptureBuffer& capture) const noexcept
+{
+    Burst burst;
+    burst.count = grainCount;
+    burst.driftPhase = driftPhase;
+    burst.transform = transform;
+    burst.drift = EngineMath::unitValue (readRaw (parameters.drift)) * transform;
+
+    const auto grainMs = juce::jlimit (kMinGrainMs, kMaxGrainMs, readRaw (parameters.grainSize));
+    const auto sizeMod = 0.18f * burst.drift * std::sin (static_cast<float> (0.73 * driftPhase + 1.15));
+    const auto lengthMs = juce::jlimit (kMinGrainMs, kMaxGrainMs, (1.0f + sizeMod) * grainMs);
+    burst.length =
+        std::max (roundToSamples (static_cast<double> (lengthMs) * sampleRate * 0.001), kMinGrainSamples);
+
+    const auto smooth = static_cast<double> (EngineMath::unitValue (readRaw (parameters.smooth)));
+    const auto fade = roundToSamples ((0.025 + 0.455 * smooth) * burst.length);
+    burst.fadeLength = fade < 1 ? 1 : std::min (fade, std::max (burst.length / 2, 1));
+    // Rendering keeps the two fades apart: each covers at most (length - 1) / 2 samples.
+    burst.envelopeFade = std::min (burst.fadeLength, std::max ((burst.length - 1) / 2, 1));
+
+    const auto captureSeconds = captureReachSeconds (readRaw (parameters.captureLength));
+    const auto captureSpan =
+        std::max (roundToSamples (static_cast<double> (captureSeconds) * sampleRate), kMinCaptureSpan);
+    burst.available = std::min (captureSpan, capture.getCapturedSamples()) - kNewestFramesKept;
+    burst.minBack = burst.length + kStartMargin;
+
+    const auto position = EngineMath::unitValue (readRaw (parameters.position)) * transform;
+    const auto jitter = EngineMath::unitValue (readRaw (parameters.jitter)) * transform;
+    const auto span = static_cast<double> (std::max (burst.available - burst.minBack, 0));
+    burst.base = burst.minBack + static_cast<double> (position) * span;
+    burst.jitterRange = std::min (0.55 * span, 1.25 * sampleRate) * static_cast<double> (jitter);
+    burst.wobbleRange = std::min (0.3 * span, 0.7 * sampleRate);
+
+    burst.reverseChance = juce::jlimit (0.0f, 1.0f, readRaw (parameters.reverse) * 0.01f * transform);
+    burst.panCentre = 0.38f * burst.drift * std::sin (static_cast<float> (0.47 * driftPhase + 2.35));
+    burst.spread = EngineMath::unitValue (readRaw (parameters.spread));
+
+    // Keeps the summed level roughly constant as more grains overlap.
+    const auto overlap = std::max (burst.length / sampleRate * triggersPerSecond * grainCount, 1.0);
+    burst.gain = static_cast<float> (kGrainLevel / std::sqrt (overlap));
+    return burst;
+}
+
+void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept
+{
+    const auto directionDraw = nextRandom01();
+    if (burst.available <= burst.length + kMaterialMargin)
+        return;
+
+    const auto offset =
+        burst.count > 1 ? (index - (burst.count - 1) * 0.5) * burst.length * kFanSpacing : 0.0;
+    const auto jitterDraw = bipolar (nextRandom01());
+    const auto wobble =
+        std::sin (burst.driftPhase + 0.31 * index) * static_cast<double> (burst.drift) * burst.wobbleRange;
+    auto back = wobble + (static_cast<double> (jitterDraw) * burst.jitterRange + burst.base + offset);
+    back = back < burst.minBack ? burst.minBack : std::min (back, static_cast<double> (burst.available));
+
+    // No voice stealing: a full pool drops the grain.
+    if (activeGrains == kMaxGrains)
+        return;
+
+    const auto slot = static_cast<size_t> (
+        std::find_if (grains.begin(), grains.end(), [] (const Grain& grain) { return ! grain.active; }) -
+        grains.begin());
+
+    const auto panDraw = bipolar (nextRandom01());
+    const auto pan = juce::jlimit (-1.0f, 1.0f, burst.panCentre + panDraw * burst.spread * burst.transform);
+
+    auto& grain = grains[slot];
+    grain.active = true;
+    grain.position = wrapPosition (writeIndex - back, captureLength);
+    grain.increment = burst.reverseChance > directionDraw ? -1.0 : 1.0;
+    grain.age = 0;
+    grain.length = burst.length;
+    grain.fadeLength = burst.fadeLength;
+    grain.gainLeft = (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain;
+    grain.gainRight = (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain;
+    envelopeFades[slot] = burst.envelopeFade;
+    ++activeGrains;
+}
+
+StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
+{
+    StereoSample sum;
+    if (activeGrains == 0)
+        return sum;
+
+    const auto& buffer = capture.getBuffer();
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getReadPointer (1);
+    const auto length = buffer.getNumSamples();
+    const auto span = static_cast<double> (length);
+
+    auto remaining = activeGrains;
+    for (size_t slot = 0; slot < grains.size() && remaining > 0; ++slot)
+    {
+        auto& grain = grains[slot];
+        if (! grain.active)
+            continue;
+
+        --remaining;
+        jassert (grain.age < grain.length && grain.position >= 0.0 && grain.position < span);
+
+        const auto fade = envelopeFades[slot];
+        const auto tail = grain.length - grain.age - 1;
+        auto envelope = 1.0f;
+        if (grain.age < fade)
+            envelope = fadeGain (grain.age, fade);
+        if (tail < fade)
+            envelope *= fadeGain (tail, fade);
+
+        // The position is always wrapped into [0, length), so the interpolated read needs no fmod,
+        // and truncation is its floor.
+        const auto index = static_cast<int> (grain.position);
+        const auto fraction = static_cast<float> (grain.position - index);
+        const auto next = index + 1 < length ? index + 1 : 0;
+        sum.left += (left[index] + (left[next] - left[index]) * fraction) * envelope * grain.gainLeft;
+        sum.right += (right[index] + (right[next] - right[index]) * fraction) * envelope * grain.gainRight;
+
+        // One step from a wrapped position lands within one length of the range, where fmod is exact
+        // and equals this single add or subtract; a sum that rounds up to the length counts as 0.
+        auto position = grain.position + grain.increment;
+        if (position < 0.0)
+        {
+            position += span;
+            if (position >= span)
+                position = 0.0;
+        }
+        else if (position >= span)
+        {
+            position -= span;
+        }
+        grain.position = position;
+
+        if (++grain.age >= grain.length)
+        {
+            grain.active = false;
+            --activeGrains;
+        }
+    }
+    return sum;
+}

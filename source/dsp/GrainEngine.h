@@ -1,0 +1,100 @@
+#pragma once
+
+#include "dsp/CaptureBuffer.h"
+#include "dsp/EngineMath.h"
+#include "dsp/StereoSample.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// Raw parameter values, read at each trigger (not per block); a null pointer or a non-finite value
+// reads as 0.
+struct GrainParameters
+{
+    const std::atomic<float>* grainSize = nullptr;
+    const std::atomic<float>* grainRate = nullptr;
+    const std::atomic<float>* rateSync = nullptr;
+    const std::atomic<float>* density = nullptr;
+    const std::atomic<float>* captureLength = nullptr;
+    const std::atomic<float>* position = nullptr;
+    const std::atomic<float>* jitter = nullptr;
+    const std::atomic<float>* drift = nullptr;
+    const std::atomic<float>* reverse = nullptr;
+    const std::atomic<float>* spread = nullptr;
+    const std::atomic<float>* smooth = nullptr;
+};
+
+// A countdown scheduler that starts bursts of grains, and a fixed pool of grain voices that play
+// enveloped, panned excerpts of the capture at normal speed, forwards or backwards. Every random
+// choice comes from one xorshift generator, so a given generator state replays the same cloud.
+class GrainEngine
+{
+public:
+    static constexpr int kMaxGrains = 96;
+    static constexpr std::uint32_t kInitialRandomState = 0x8F3D2A17u;
+
+    // One voice slot. Default values are the idle slot.
+    struct Grain
+    {
+        bool active = false;
+        double position = 0.0;  // read position in capture frames, in [0, capture length)
+        double increment = 1.0; // +1 forwards, -1 backwards
+        int age = 0;
+        int length = 1;
+        int fadeLength = 1;
+        float gainLeft = 1.0f; // pan and level, without the envelope
+        float gainRight = 1.0f;
+    };
+
+    GrainEngine() = default;
+    GrainEngine (const GrainEngine&) = delete;
+    GrainEngine& operator= (const GrainEngine&) = delete;
+
+    void setParameters (const GrainParameters& newParameters) noexcept { parameters = newParameters; }
+    void prepare (double sampleRate) noexcept;
+
+    // Every slot idle and a trigger on the next tick; the generator carries on where it was.
+    void reset() noexcept;
+
+    void setRandomState (std::uint32_t state) noexcept { randomState = state; }
+    std::uint32_t getRandomState() const noexcept { return randomState; }
+
+    // Uniform in [0, 1) with 24 bits of resolution.
+    float nextRandom01() noexcept;
+
+    // One scheduler tick per sample; on a trigger it reads the parameters and starts a burst.
+    // driftPhase is the slow modulation phase in [0, 2 pi).
+    void scheduleGrains (double bpm, float transform, double driftPhase,
+                         const CaptureBuffer& capture) noexcept;
+
+    // The sum of all active grains for this sample; advances them and retires finished ones.
+    // The capture must keep its length while grains play: reset after preparing it again.
+    StereoSample renderGrains (const CaptureBuffer& capture) noexcept;
+
+    int countActiveGrains() const noexcept { return activeGrains; }
+    const std::array<Grain, kMaxGrains>& getGrains() const noexcept { return grains; }
+    int getSamplesUntilNextGrain() const noexcept { return samplesUntilNextGrain; }
+
+private:
+    struct Burst;
+
+    Burst makeBurst (float transform, double triggersPerSecond, int grainCount, double driftPhase,
+                     const CaptureBuffer& capture) const noexcept;
+    void spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept;
+    double triggerInterval (double bpm, double driftPhase) const noexcept;
+
+    // Parameters
+    GrainParameters parameters;
+    double sampleRate = EngineMath::kFallbackSampleRate;
+
+    // Voices, always visited in slot order; envelopeFades holds each slot's rendered fade, which
+    // is the stored fade length limited to (length - 1) / 2 samples.
+    std::array<Grain, kMaxGrains> grains {};
+    std::array<int, kMaxGrains> envelopeFades {};
+    int activeGrains = 0;
+
+    // Scheduler and generator
+    int samplesUntilNextGrain = 0;
+    std::uint32_t randomState = kInitialRandomState;
+};

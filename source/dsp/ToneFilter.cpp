@@ -1,0 +1,67 @@
+#include "dsp/ToneFilter.h"
+
+#include "dsp/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDamping = 1.25f; // 1 / Q for Q = 0.8
+constexpr float kLowestCutoff = 20.0f;
+constexpr float kHighestCutoff = 20000.0f;
+constexpr float kHighPassSettingMax = 5000.0f;
+constexpr float kLowPassSettingMin = 400.0f;
+
+// Keeps the cut-off clear of Nyquist, where the tangent blows up.
+constexpr double kTopFraction = 0.45;
+constexpr double kTopFloor = 80.0;
+
+// Geometric interpolation from `from` to `to`, in the log domain.
+float sweep (float from, float to, float amount) noexcept
+{
+    const auto logFrom = std::log (from);
+    return std::exp (logFrom + (std::log (to) - logFrom) * amount);
+}
+} // namespace
+
+void ToneFilter::reset() noexcept
+{
+    state.fill (0.0f);
+}
+
+void ToneFilter::setCutoff (float cutoffHz, double sampleRate) noexcept
+{
+    const auto rate = EngineMath::validSampleRate (sampleRate);
+    const auto top = static_cast<float> (std::max (kTopFraction * rate, kTopFloor));
+    const auto cutoff = std::isfinite (cutoffHz) ? juce::jlimit (kLowestCutoff, top, cutoffHz) : top;
+
+    const auto g = std::tan (juce::MathConstants<float>::pi * cutoff / static_cast<float> (rate));
+    k = kDamping;
+    a1 = 1.0f / (1.0f + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+}
+
+float ToneFilter::processSample (int channel, float input) noexcept
+{
+    jassert (channel == 0 || channel == 1);
+    auto& ic1eq = state[static_cast<size_t> (channel * 2)];
+    auto& ic2eq = state[static_cast<size_t> (channel * 2 + 1)];
+
+    const auto d = input - ic2eq;
+    const auto band = a1 * ic1eq + a2 * d;
+    const auto low = ic2eq + a2 * ic1eq + a3 * d;
+    ic1eq = 2.0f * band - ic1eq;
+    ic2eq = 2.0f * low - ic2eq;
+
+    const auto output = type == Type::highPass ? input - k * band - low : low;
+    return std::isfinite (output) ? output : 0.0f;
+}
+
+ToneCutoffs toneCutoffs (float rawHpf, float rawLpf, float transform) noexcept
+{
+    const auto highPass = juce::jlimit (kLowestCutoff, kHighPassSettingMax, rawHpf);
+    const auto lowPass = juce::jlimit (kLowPassSettingMin, kHighestCutoff, rawLpf);
+    return { sweep (kLowestCutoff, highPass, transform), sweep (kHighestCutoff, lowPass, transform) };
+}

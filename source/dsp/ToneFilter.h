@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+
+// A two-pole trapezoidal state-variable filter with a quality factor of 0.8 (about 0.2 dB of
+// resonance), running both channels of a stereo signal on one set of coefficients.
+class ToneFilter
+{
+public:
+    enum class Type
+    {
+        highPass,
+        lowPass
+    };
+
+    explicit ToneFilter (Type filterType) noexcept
+        : type (filterType)
+    {
+    }
+    ToneFilter (const ToneFilter&) = delete;
+    ToneFilter& operator= (const ToneFilter&) = delete;
+
+    // Zeroes both channels' states; the coefficients stay.
+    void reset() noexcept;
+
+    // Cut-offs are limited to [20 Hz, max(0.45 x rate, 80 Hz)]; a non-finite one takes the top.
+    void setCutoff (float cutoffHz, double sampleRate) noexcept;
+
+    // Channel 0 is left, 1 right. A non-finite result comes out as 0.
+    float processSample (int channel, float input) noexcept;
+
+private:
+    Type type;
+
+    // Coefficients, shared by both channels; until the first cut-off is set the high-pass passes
+    // its input through and the low-pass is silent.
+    float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f, k = 1.25f;
+
+    // State: left ic1eq, left ic2eq, right ic1eq, right ic2eq
+    std::array<float, 4> state {};
+};
+
+// The filters' cut-offs for a block: from 20 Hz and 20 kHz at transform 0, moving geometrically
+// to the high-pass and low-pass settings at transform 1.
+struct ToneCutoffs
+{
+    float highPass;
+    float lowPass;
+};
+
+ToneCutoffs toneCutoffs (float rawHpf, float rawLpf, float transform) noexcept;

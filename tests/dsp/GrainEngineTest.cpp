@@ -1,0 +1,517 @@
+#include "dsp/GrainEngine.h"
+#include "dsp/RingBufferRead.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kBpm = 120.0;
+
+// Raw parameter values, starting at the plug-in's defaults.
+struct RawParameters
+{
+    std::atomic<float> grainSize { 120.0f }, grainRate { 14.0f }, rateSync { 0.0f }, density { 2.0f },
+        captureLength { 4.0f }, position { 12.0f }, jitter { 8.0f }, drift { 20.0f }, reverse { 0.0f },
+        spread { 35.0f }, smooth { 62.0f };
+
+    GrainParameters pointers() const
+    {
+        return { &grainSize, &grainRate, &rateSync, &density, &captureLength, &position,
+                 &jitter,    &drift,     &reverse,  &spread,  &smooth };
+    }
+};
+
+// A prepared engine reading from a capture of the same rate.
+struct Rig
+{
+    explicit Rig (double rate)
+    {
+        capture.prepare (rate);
+        engine.prepare (rate);
+        engine.setParameters (parameters.pointers());
+        engine.reset();
+    }
+
+    // Records frames that all differ: (x, -x / 2) with x = sin(0.37 i) for the i-th frame written.
+    void record (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto value = std::sin (0.37f * static_cast<float> (recorded++));
+            capture.write (value, -0.5f * value, 0.0f, 0.0f, 0.0f);
+        }
+    }
+
+    void recordConstant (int frames, float level)
+    {
+        for (int i = 0; i < frames; ++i)
+            capture.write (level, level, 0.0f, 0.0f, 0.0f);
+    }
+
+    // Distance of a grain's read position behind the write position.
+    double backOf (const GrainEngine::Grain& grain) const
+    {
+        return wrapPosition (capture.getWriteIndex() - grain.position, capture.getLength());
+    }
+
+    RawParameters parameters;
+    CaptureBuffer capture;
+    GrainEngine engine;
+    int recorded = 0;
+};
+
+// The generator the engine is built on, written out independently.
+struct Xorshift
+{
+    std::uint32_t state;
+
+    float next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        if (state == 0)
+            state = 0x8F3D2A17u;
+        return static_cast<float> (state & 0xFFFFFFu) / 16777216.0f;
+    }
+
+    std::uint32_t after (int draws) const
+    {
+        auto copy = *this;
+        for (int i = 0; i < draws; ++i)
+            copy.next();
+        return copy.state;
+    }
+};
+
+// Tick numbers, from 0, of the ticks on which the scheduler fired.
+std::vector<int> triggerTicks (GrainEngine& engine, const CaptureBuffer& capture, int ticks, double bpm,
+                               float transform, double driftPhase)
+{
+    std::vector<int> fired;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        const auto before = engine.getSamplesUntilNextGrain();
+        engine.scheduleGrains (bpm, transform, driftPhase, capture);
+        if (engine.getSamplesUntilNextGrain() != before - 1)
+            fired.push_back (tick);
+    }
+    return fired;
+}
+
+// The rendered output of a single grain on a constant capture, divided out to its envelope.
+std::vector<float> renderedEnvelope (Rig& rig, const GrainEngine::Grain& grain)
+{
+    std::vector<float> envelope;
+    for (int i = 0; i < grain.length; ++i)
+        envelope.push_back (rig.engine.renderGrains (rig.capture).left / grain.gainLeft);
+    return envelope;
+}
+} // namespace
+
+TEST (GrainGenerator, IsXorshift32WithTwentyFourBitOutputs)
+{
+    GrainEngine engine;
+    EXPECT_EQ (engine.getRandomState(), 0x8F3D2A17u);
+
+    // 270369 is the first xorshift32 (13, 17, 5) output from the seed 1.
+    engine.setRandomState (1);
+    EXPECT_EQ (engine.nextRandom01(), 270369.0f / 16777216.0f);
+    EXPECT_EQ (engine.getRandomState(), 270369u);
+
+    // A zero state would stick at zero, so it restarts from the initial state.
+    engine.setRandomState (0);
+    EXPECT_EQ (engine.nextRandom01(), static_cast<float> (0x3D2A17) / 16777216.0f);
+    EXPECT_EQ (engine.getRandomState(), 0x8F3D2A17u);
+
+    Xorshift reference { 0xDEADBEEFu };
+    engine.setRandomState (reference.state);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const auto draw = engine.nextRandom01();
+        ASSERT_EQ (draw, reference.next());
+        ASSERT_GE (draw, 0.0f);
+        ASSERT_LT (draw, 1.0f);
+    }
+}
+
+TEST (GrainScheduler, FiresAtTheFreeRateOrTheSyncedNoteValue)
+{
+    struct Case
+    {
+        const char* name;
+        float rateSync, grainRate, drift;
+        double bpm, driftPhase;
+        float transform;
+        int period;
+    };
+    // At this phase the drift factor is at its peak, 1 + 0.1 x drift.
+    const auto driftPeak = (juce::MathConstants<double>::halfPi - 0.65) / 0.81;
+    const Case cases[] = {
+        { "free 10 Hz", 0.0f, 10.0f, 0.0f, kBpm, 0.0, 0.55f, 4800 },
+        { "free rate clamped to 60 Hz", 0.0f, 500.0f, 0.0f, kBpm, 0.0, 0.55f, 800 },
+        { "1/4", 1.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 24000 },
+        { "1/8", 2.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 12000 },
+        { "1/16", 3.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 6000 },
+        { "1/32", 4.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 3000 },
+        { "sync beyond 1/32", 7.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 3000 },
+        { "1/8 at an invalid tempo", 2.0f, 14.0f, 0.0f, 10.0, 0.0, 0.55f, 12000 },
+        { "1/8 at 90 BPM", 2.0f, 14.0f, 0.0f, 90.0, 0.0, 0.55f, 16000 },
+        { "full drift lengthens by 10 %", 0.0f, 10.0f, 100.0f, kBpm, driftPeak, 0.55f, 5280 },
+        { "drift on the interval ignores transform", 0.0f, 10.0f, 100.0f, kBpm, driftPeak, 0.0f, 5280 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (kRate);
+        rig.parameters.rateSync = c.rateSync;
+        rig.parameters.grainRate = c.grainRate;
+        rig.parameters.drift = c.drift;
+
+        const auto fired =
+            triggerTicks (rig.engine, rig.capture, 3 * c.period + 1, c.bpm, c.transform, c.driftPhase);
+        EXPECT_EQ (fired, (std::vector<int> { 0, c.period, 2 * c.period, 3 * c.period })) << c.name;
+    }
+}
+
+TEST (GrainScheduler, WorkedExampleTriggerWithDefaultParameters)
+{
+    Rig rig (kRate);
+    rig.record (rig.capture.getLength() + 1000); // full, with the write index at 1000
+
+    Xorshift draws { 0x2545F491u };
+    rig.engine.setRandomState (draws.state);
+    rig.engine.scheduleGrains (kBpm, 0.55f, 0.0, rig.capture);
+
+    // interval 3428.57 x (1 + 0.02 sin 0.65), about 3470.07 samples
+    const auto interval = kRate / 14.0 * (1.0 + 0.02 * std::sin (0.65));
+    const auto triggersPerSecond = kRate / interval;
+    EXPECT_NEAR (triggersPerSecond, 13.8326, 1e-4);
+    EXPECT_EQ (rig.engine.getSamplesUntilNextGrain(), 3470);
+    ASSERT_EQ (rig.engine.countActiveGrains(), 2);
+
+    const auto gain = 0.92 / std::sqrt (5864.0 / kRate * triggersPerSecond * 2.0);
+    EXPECT_NEAR (gain, 0.5004, 5e-5);
+    const auto panCentre = 0.38 * 0.11 * std::sin (2.35);
+
+    // Start distances before jitter: base 18163.39, fanned out by -+131.94, plus a drift wobble of
+    // sin(0.31) x 0.11 x 33600 for the second grain.
+    const double centres[] = { 18031.45, 19422.83 };
+    for (size_t k = 0; k < 2; ++k)
+    {
+        draws.next(); // the direction draw, which never reverses at reverse 0
+        const auto jitter = 2.0 * static_cast<double> (draws.next()) - 1.0;
+        const auto pan = panCentre + (2.0 * static_cast<double> (draws.next()) - 1.0) * 0.35 * 0.55;
+
+        const auto& grain = rig.engine.getGrains()[k];
+        EXPECT_TRUE (grain.active);
+        EXPECT_EQ (grain.increment, 1.0);
+        EXPECT_EQ (grain.age, 0);
+        EXPECT_EQ (grain.length, 5864);
+        EXPECT_EQ (grain.fadeLength, 1801);
+        EXPECT_NEAR (rig.backOf (grain), centres[k] + jitter * 2640.0, 0.01) << k;
+        EXPECT_NEAR (grain.gainLeft, (1.0 - 0.82 * std::max (pan, 0.0)) * gain, 1e-5) << k;
+        EXPECT_NEAR (grain.gainRight, (1.0 + 0.82 * std::min (pan, 0.0)) * gain, 1e-5) << k;
+    }
+    EXPECT_EQ (rig.engine.getRandomState(), draws.state);
+}
+
+TEST (GrainScheduler, TransformZeroGivesPlainCentredForwardGrainsFromTheNewestMaterial)
+{
+    Rig rig (kRate);
+    rig.parameters.density = 1.0f;
+    rig.parameters.reverse = 100.0f;
+    rig.parameters.spread = 100.0f;
+    rig.parameters.jitter = 100.0f;
+    rig.parameters.position = 100.0f;
+    rig.parameters.drift = 100.0f;
+    rig.record (3 * 48000);
+
+    for (const auto driftPhase : { 0.0, 1.0, 2.5, 4.0, 6.0 })
+    {
+        rig.engine.reset();
+        rig.engine.scheduleGrains (kBpm, 0.0f, driftPhase, rig.capture);
+        ASSERT_EQ (rig.engine.countActiveGrains(), 1);
+
+        const auto& grain = rig.engine.getGrains()[0];
+        EXPECT_EQ (grain.increment, 1.0);
+        EXPECT_EQ (grain.gainLeft, grain.gainRight);
+        EXPECT_EQ (grain.length, 5760);
+        EXPECT_EQ (rig.backOf (grain), 5760.0 + 16.0) << driftPhase;
+    }
+}
+
+TEST (GrainScheduler, FullReverseAtFullTransformReversesEveryGrain)
+{
+    Rig rig (kRate);
+    rig.parameters.reverse = 100.0f;
+    rig.parameters.density = 6.0f;
+    rig.parameters.grainRate = 60.0f;
+    rig.record (2 * 48000);
+
+    int peak = 0;
+    for (int tick = 0; tick < 24000; ++tick)
+    {
+        rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+        for (const auto& grain : rig.engine.getGrains())
+            ASSERT_TRUE (! grain.active || grain.increment == -1.0);
+        peak = std::max (peak, rig.engine.countActiveGrains());
+        rig.engine.renderGrains (rig.capture);
+    }
+    EXPECT_GT (peak, 0);
+}
+
+TEST (GrainScheduler, GrainsOfABurstFanOutAroundTheBase)
+{
+    Rig rig (kRate);
+    rig.parameters.density = 3.0f;
+    rig.parameters.jitter = 0.0f;
+    rig.parameters.drift = 0.0f;
+    rig.parameters.position = 50.0f;
+    rig.record (5 * 48000);
+
+    rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+    ASSERT_EQ (rig.engine.countActiveGrains(), 3);
+    const auto& grains = rig.engine.getGrains();
+    const auto step = 0.045 * grains[0].length;
+    EXPECT_NEAR (rig.backOf (grains[1]) - rig.backOf (grains[0]), step, 1e-6);
+    EXPECT_NEAR (rig.backOf (grains[2]) - rig.backOf (grains[1]), step, 1e-6);
+}
+
+TEST (GrainScheduler, StartsOnlyWithEnoughCapturedMaterial)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        float grainSize, captureLength;
+        int captured;
+        bool starts;
+    };
+    // At 1 kHz an 8 ms grain is the 8-sample minimum, which needs little material.
+    const Case cases[] = {
+        { "64 frames are never enough", 1000.0, 8.0f, 1.0f, 64, false },
+        { "65 frames are", 1000.0, 8.0f, 1.0f, 65, true },
+        // 800 ms is 38400 samples; the material must exceed 38424 frames beyond the 8 newest.
+        { "800 ms from 40000 frames", kRate, 800.0f, 1.0f, 40000, true },
+        { "800 ms from 38000 frames", kRate, 800.0f, 1.0f, 38000, false },
+        { "800 ms, available just at the limit", kRate, 800.0f, 1.0f, 38432, false },
+        { "800 ms, available just above the limit", kRate, 800.0f, 1.0f, 38433, true },
+        // At 100 Hz an 800 ms grain needs more than the 100 frames a 1 s capture length reaches.
+        { "1 s reach at 100 Hz", 100.0, 800.0f, 1.0f, 2048, false },
+        { "2 s reach at 100 Hz", 100.0, 800.0f, 2.0f, 2048, true },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (c.rate);
+        rig.parameters.grainSize = c.grainSize;
+        rig.parameters.captureLength = c.captureLength;
+        rig.parameters.density = 1.0f;
+        rig.record (c.captured);
+
+        const Xorshift draws { rig.engine.getRandomState() };
+        rig.engine.scheduleGrains (kBpm, 0.0f, 0.0, rig.capture);
+        EXPECT_EQ (rig.engine.countActiveGrains(), c.starts ? 1 : 0) << c.name;
+
+        // Below 65 frames nothing is drawn; too little material still takes the direction draw.
+        const auto expectedDraws = c.starts ? 3 : (c.captured < 65 ? 0 : 1);
+        EXPECT_EQ (rig.engine.getRandomState(), draws.after (expectedDraws)) << c.name;
+    }
+}
+
+TEST (GrainVoices, FadesFollowSmoothAndTheEnvelopeIsSymmetric)
+{
+    struct Case
+    {
+        float smooth;
+        int fadeLength;
+    };
+    // 25 ms at 40 kHz is a 1000-sample grain.
+    for (const auto& c : { Case { 0.0f, 25 }, Case { 62.0f, 307 }, Case { 100.0f, 480 } })
+    {
+        Rig rig (40000.0);
+        rig.parameters.grainSize = 25.0f;
+        rig.parameters.smooth = c.smooth;
+        rig.parameters.density = 1.0f;
+        rig.recordConstant (2000, 1.0f);
+
+        rig.engine.scheduleGrains (kBpm, 0.0f, 0.0, rig.capture);
+        ASSERT_EQ (rig.engine.countActiveGrains(), 1);
+        const auto grain = rig.engine.getGrains()[0];
+        ASSERT_EQ (grain.length, 1000);
+        EXPECT_EQ (grain.fadeLength, c.fadeLength) << c.smooth;
+
+        const auto envelope = renderedEnvelope (rig, grain);
+        const auto fade = static_cast<size_t> (c.fadeLength);
+        EXPECT_EQ (envelope.front(), 0.0f);
+        for (size_t i = 1; i <= fade; ++i)
+            ASSERT_LT (envelope[i - 1], envelope[i]) << "rising at " << i;
+        for (size_t i = fade; i < envelope.size() - fade; ++i)
+            ASSERT_EQ (envelope[i], 1.0f) << "flat at " << i;
+        for (size_t i = 0; i < envelope.size(); ++i)
+            ASSERT_EQ (envelope[i], envelope[envelope.size() - 1 - i]) << "symmetric at " << i;
+        EXPECT_EQ (rig.engine.countActiveGrains(), 0);
+    }
+}
+
+TEST (GrainVoices, ShortestGrainsNeverClick)
+{
+    struct Case
+    {
+        float smooth;
+        int fadeLength;
+        std::vector<float> envelope;
+    };
+    // The second grain stores a fade of 4, but each rendered fade stops at (8 - 1) / 2 = 3 samples.
+    const Case cases[] = {
+        { 0.0f, 1, { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f } },
+        { 100.0f, 4, { 0.0f, 0.25f, 0.75f, 1.0f, 1.0f, 0.75f, 0.25f, 0.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (1000.0);
+        rig.parameters.grainSize = 8.0f;
+        rig.parameters.smooth = c.smooth;
+        rig.parameters.density = 1.0f;
+        rig.recordConstant (100, 1.0f);
+
+        rig.engine.scheduleGrains (kBpm, 0.0f, 0.0, rig.capture);
+        ASSERT_EQ (rig.engine.countActiveGrains(), 1);
+        const auto grain = rig.engine.getGrains()[0];
+        ASSERT_EQ (grain.length, 8);
+        EXPECT_EQ (grain.fadeLength, c.fadeLength);
+
+        const auto envelope = renderedEnvelope (rig, grain);
+        for (size_t i = 0; i < envelope.size(); ++i)
+            EXPECT_NEAR (envelope[i], c.envelope[i], 1e-6f) << "smooth " << c.smooth << ", sample " << i;
+        EXPECT_FALSE (rig.engine.getGrains()[0].active);
+    }
+}
+
+TEST (GrainVoices, ReadTheCaptureAcrossTheRingsEndLikeTheInterpolatedRead)
+{
+    struct Case
+    {
+        const char* name;
+        float reverse;
+        int writeIndex;
+    };
+    // At 100 Hz the ring is 2048 frames and these settings start grains 327.77 frames back, so the
+    // write indices put a forward grain just before the end and a reverse one just after the start.
+    for (const auto& c : { Case { "forward", 0.0f, 287 }, Case { "reverse", 100.0f, 358 } })
+    {
+        Rig rig (100.0);
+        rig.parameters.grainSize = 800.0f;
+        rig.parameters.captureLength = 8.0f;
+        rig.parameters.position = 33.3f;
+        rig.parameters.jitter = 0.0f;
+        rig.parameters.drift = 0.0f;
+        rig.parameters.smooth = 0.0f;
+        rig.parameters.density = 1.0f;
+        rig.parameters.reverse = c.reverse;
+        rig.record (rig.capture.getLength() + c.writeIndex);
+
+        rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+        ASSERT_EQ (rig.engine.countActiveGrains(), 1);
+        const auto grain = rig.engine.getGrains()[0];
+        const auto end = grain.position + grain.increment * grain.length;
+        ASSERT_TRUE (end < 0.0 || end > rig.capture.getLength()) << c.name << " must cross the ring's end";
+        ASSERT_NE (grain.position, std::floor (grain.position)) << c.name << " must read between frames";
+
+        // Away from the fades the envelope is 1, so each sum is one interpolated read times the gain.
+        auto position = grain.position;
+        for (int age = 0; age < grain.length; ++age)
+        {
+            const auto sum = rig.engine.renderGrains (rig.capture);
+            if (age >= grain.fadeLength && age < grain.length - grain.fadeLength)
+            {
+                const auto& buffer = rig.capture.getBuffer();
+                ASSERT_EQ (sum.left, readInterpolated (buffer, 0, position) * grain.gainLeft)
+                    << c.name << age;
+                ASSERT_EQ (sum.right, readInterpolated (buffer, 1, position) * grain.gainRight)
+                    << c.name << age;
+            }
+            position = wrapPosition (position + grain.increment, rig.capture.getLength());
+        }
+    }
+}
+
+TEST (GrainVoices, PoolNeverExceedsItsSlotsAndStartedGrainsPlayToTheirEnd)
+{
+    Rig rig (kRate);
+    rig.parameters.grainSize = 800.0f;
+    rig.parameters.grainRate = 60.0f;
+    rig.parameters.density = 6.0f;
+    rig.record (5 * 48000);
+
+    auto previous = rig.engine.getGrains();
+    int peak = 0, started = 0, finished = 0;
+    for (int tick = 0; tick < 72000; ++tick)
+    {
+        rig.engine.scheduleGrains (kBpm, 0.55f, 0.0, rig.capture);
+        rig.engine.renderGrains (rig.capture);
+
+        const auto& grains = rig.engine.getGrains();
+        int active = 0;
+        for (size_t slot = 0; slot < grains.size(); ++slot)
+        {
+            const auto& before = previous[slot];
+            const auto& now = grains[slot];
+            active += now.active ? 1 : 0;
+            if (before.active)
+            {
+                // A running grain is neither replaced nor cut short.
+                ASSERT_EQ (now.length, before.length) << "slot " << slot;
+                ASSERT_EQ (now.age, before.age + 1) << "slot " << slot;
+                ASSERT_EQ (now.active, now.age < now.length) << "slot " << slot;
+                finished += now.active ? 0 : 1;
+            }
+            else if (now.active)
+            {
+                ASSERT_EQ (now.age, 1);
+                ++started;
+            }
+        }
+        ASSERT_EQ (active, rig.engine.countActiveGrains());
+        ASSERT_LE (active, GrainEngine::kMaxGrains);
+        peak = std::max (peak, active);
+        previous = grains;
+    }
+    EXPECT_EQ (peak, GrainEngine::kMaxGrains);
+    EXPECT_GT (finished, 0);
+    EXPECT_GT (started, GrainEngine::kMaxGrains);
+}
+
+TEST (GrainVoices, ResetIdlesEverySlotAndKeepsTheGenerator)
+{
+    Rig rig (kRate);
+    rig.record (48000);
+    for (int tick = 0; tick < 10000; ++tick)
+    {
+        rig.engine.scheduleGrains (kBpm, 0.55f, 0.0, rig.capture);
+        rig.engine.renderGrains (rig.capture);
+    }
+    ASSERT_GT (rig.engine.countActiveGrains(), 0);
+    const auto state = rig.engine.getRandomState();
+
+    rig.engine.reset();
+    EXPECT_EQ (rig.engine.countActiveGrains(), 0);
+    EXPECT_EQ (rig.engine.getSamplesUntilNextGrain(), 0);
+    EXPECT_EQ (rig.engine.getRandomState(), state);
+    for (const auto& grain : rig.engine.getGrains())
+    {
+        EXPECT_FALSE (grain.active);
+        EXPECT_EQ (grain.position, 0.0);
+        EXPECT_EQ (grain.increment, 1.0);
+        EXPECT_EQ (grain.age, 0);
+        EXPECT_EQ (grain.length, 1);
+        EXPECT_EQ (grain.fadeLength, 1);
+        EXPECT_EQ (grain.gainLeft, 1.0f);
+        EXPECT_EQ (grain.gainRight, 1.0f);
+    }
+    const auto silent = rig.engine.renderGrains (rig.capture);
+    EXPECT_EQ (silent.left, 0.0f);
+    EXPECT_EQ (silent.right, 0.0f);
+}
