@@ -9,6 +9,8 @@ namespace
 {
 constexpr int kMinimumScratchSamples = 16384;
 constexpr double kTailSeconds = 8.0;
+// Below this transform amount the tone filters are bypassed and keep their state.
+constexpr float kFilterThreshold = 0.00001f;
 } // namespace
 
 OrvaneAudioProcessor::OrvaneAudioProcessor()
@@ -19,6 +21,21 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
 {
     for (size_t i = 0; i < ParameterIds::all.size(); ++i)
         rawParameters[i] = parameters.getRawParameterValue (ParameterIds::all[i]);
+
+    const auto source = [this] (Param param) { return rawParameters[static_cast<size_t> (param)]; };
+    GrainParameters grainParameters;
+    grainParameters.grainSize = source (Param::grainSize);
+    grainParameters.grainRate = source (Param::grainRate);
+    grainParameters.rateSync = source (Param::rateSync);
+    grainParameters.density = source (Param::density);
+    grainParameters.captureLength = source (Param::captureLength);
+    grainParameters.position = source (Param::position);
+    grainParameters.jitter = source (Param::jitter);
+    grainParameters.drift = source (Param::drift);
+    grainParameters.reverse = source (Param::reverse);
+    grainParameters.spread = source (Param::spread);
+    grainParameters.smooth = source (Param::smooth);
+    grainEngine.setParameters (grainParameters);
 
     for (const auto* id : ParameterIds::all)
         parameters.addParameterListener (id, this);
@@ -131,6 +148,12 @@ bool OrvaneAudioProcessor::isPowerOn() const noexcept
     return rawValue (Param::power) >= 0.5f;
 }
 
+float OrvaneAudioProcessor::getCapturedSeconds() const noexcept
+{
+    return capturedSecondsForDisplay (getCapturedSamples(), getCurrentSampleRate(),
+                                      rawValue (Param::captureLength));
+}
+
 void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
@@ -140,6 +163,8 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     dryBuffer.setSize (2, scratchSamples, false, false, true);
     wetBuffer.setSize (2, scratchSamples, false, false, true);
 
+    capture.prepare (rate);
+    grainEngine.prepare (rate);
     motionStage.prepare (rate);
     diffuseStage.prepare (rate);
     spaceStage.prepare (rate, scratchSamples);
@@ -147,6 +172,8 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
                          isPowerOn() ? 1.0f : 0.0f);
 
     transport.reset();
+    // Each preparation starts the grain sequence somewhere new.
+    grainEngine.setRandomState (grainEngine.getRandomState() ^ juce::Time::getMillisecondCounter());
     resetEngine (true);
 }
 
@@ -155,13 +182,19 @@ void OrvaneAudioProcessor::releaseResources()
     spaceStage.reset();
 }
 
-void OrvaneAudioProcessor::resetEngine (bool) noexcept
+void OrvaneAudioProcessor::resetEngine (bool clearCapture) noexcept
 {
+    grainEngine.reset();
+    activeGrainCount.store (0, std::memory_order_relaxed);
     resetEffectState();
+    if (clearCapture)
+        capture.clear();
 }
 
 void OrvaneAudioProcessor::resetEffectState() noexcept
 {
+    toneHighPass.reset();
+    toneLowPass.reset();
     motionStage.reset();
     diffuseStage.reset();
     spaceStage.reset();
@@ -258,6 +291,11 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto motionAmount = unitValue (Param::motion) * transformAmount;
     const auto diffuseAmount = unitValue (Param::diffuse) * transformAmount;
     const auto colorAmount = unitValue (Param::color) * transformAmount;
+    const auto captureFeedback = feedbackGain (unitValue (Param::feedback), transformAmount);
+    const auto cutoffs = toneCutoffs (rawValue (Param::hpf), rawValue (Param::lpf), transformAmount);
+    toneHighPass.setCutoff (cutoffs.highPass, rate);
+    toneLowPass.setCutoff (cutoffs.lowPass, rate);
+    const auto filtersRun = transformAmount > kFilterThreshold;
 
     const auto* dryLeft = dryBuffer.getReadPointer (0);
     const auto* dryRight = dryBuffer.getReadPointer (1);
@@ -271,10 +309,29 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             driftPhase,
             (0.025 + 0.19 * drift * static_cast<double> (transformAmount)) * EngineMath::kPhaseTwoPi / rate);
 
-        const auto moved = motionStage.process (dryLeft[i], dryRight[i], motionAmount);
+        const auto inLeft = dryLeft[i];
+        const auto inRight = dryRight[i];
+
+        grainEngine.scheduleGrains (bpm, transformAmount, driftPhase, capture);
+        const auto grains = grainEngine.renderGrains (capture);
+        // Only sounding grains feed back, so an empty pool adds nothing to the capture.
+        const auto feedbackSource = grainEngine.countActiveGrains() > 0 ? grains : StereoSample {};
+
+        auto left = inLeft + (grains.left - inLeft) * transformAmount;
+        auto right = inRight + (grains.right - inRight) * transformAmount;
+        if (filtersRun)
+        {
+            left = toneLowPass.processSample (0, toneHighPass.processSample (0, left));
+            right = toneLowPass.processSample (1, toneHighPass.processSample (1, right));
+        }
+
+        const auto moved = motionStage.process (left, right, motionAmount);
         const auto diffused = diffuseStage.process (moved.left, moved.right, diffuseAmount);
         wetLeft[i] = processColor (diffused.left, colorAmount);
         wetRight[i] = processColor (diffused.right, colorAmount);
+
+        if (! frozen)
+            capture.write (inLeft, inRight, feedbackSource.left, feedbackSource.right, captureFeedback);
     }
 
     spaceStage.process (wetLeft, wetRight, numSamples, unitValue (Param::space) * transformAmount,
@@ -285,6 +342,8 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     for (int channel = 2; channel < outputChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
+
+    activeGrainCount.store (grainEngine.countActiveGrains(), std::memory_order_relaxed);
 
     transport.blockEnds (ppqValid, ppq, numSamples, rate, bpm);
 }

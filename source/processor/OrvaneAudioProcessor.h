@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dsp/CaptureBuffer.h"
 #include "dsp/DiffuseStage.h"
+#include "dsp/GrainEngine.h"
 #include "dsp/MotionStage.h"
 #include "dsp/OutputStage.h"
 #include "dsp/SpaceStage.h"
+#include "dsp/ToneFilter.h"
 #include "processor/TransportTracker.h"
 
 #include <array>
@@ -46,6 +49,14 @@ public:
         return currentSampleRate.load (std::memory_order_relaxed);
     }
     double getHostBpm() const noexcept { return hostBpm.load (std::memory_order_relaxed); }
+    int getCapturedSamples() const noexcept { return capture.getCapturedSamples(); }
+    int getActiveGrainCount() const noexcept { return activeGrainCount.load (std::memory_order_relaxed); }
+    // Seconds of captured audio the grains can reach, for the display.
+    float getCapturedSeconds() const noexcept;
+
+    // Restarts the grain generator from a known state, for reproducible renders. Preparation
+    // seeds it from the clock, so call this after prepareToPlay.
+    void setGrainRandomState (std::uint32_t state) noexcept { grainEngine.setRandomState (state); }
 
     // Empties the capture at the start of the next processed block.
     void requestClear() noexcept { clearRequested.store (1); }
@@ -106,7 +117,12 @@ private:
     juce::AudioBuffer<float> dryBuffer, wetBuffer;
 
     // Engine: stages, in pipeline order
+    CaptureBuffer capture;
+    GrainEngine grainEngine;
+    std::atomic<int> activeGrainCount { 0 };
     double driftPhase = 0.0;
+    ToneFilter toneHighPass { ToneFilter::Type::highPass };
+    ToneFilter toneLowPass { ToneFilter::Type::lowPass };
     MotionStage motionStage;
     DiffuseStage diffuseStage;
     SpaceStage spaceStage;

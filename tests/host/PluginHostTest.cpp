@@ -237,6 +237,79 @@ TEST_P (PluginHostTest, RestoresParametersFromSavedState)
     EXPECT_NEAR (rateSync->getValue(), 0.5f, 1.0e-4f);
 }
 
+namespace
+{
+// Plays a quarter second of noise and then silence; returns the output.
+juce::AudioBuffer<float> processBurst (juce::AudioPluginInstance& instance)
+{
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 60;
+    constexpr int kBurstSamples = 12000;
+    instance.setPlayConfigDetails (2, 2, 48000.0, kBlock);
+    instance.prepareToPlay (48000.0, kBlock);
+
+    juce::AudioBuffer<float> output (2, kBlock * kBlocks);
+    juce::AudioBuffer<float> block (2, kBlock);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    for (int index = 0; index < kBlocks; ++index)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < kBlock; ++i)
+                block.setSample (channel, i,
+                                 index * kBlock + i < kBurstSamples ? random.nextFloat() - 0.5f : 0.0f);
+        instance.processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, index * kBlock, block, channel, 0, kBlock);
+    }
+    instance.releaseResources();
+    return output;
+}
+
+float rmsBetween (const juce::AudioBuffer<float>& buffer, double startSeconds, double endSeconds)
+{
+    const auto start = static_cast<int> (startSeconds * 48000.0);
+    const auto end = static_cast<int> (endSeconds * 48000.0);
+    return std::max (buffer.getRMSLevel (0, start, end - start), buffer.getRMSLevel (1, start, end - start));
+}
+
+void setAll (juce::AudioPluginInstance& instance, std::initializer_list<std::pair<const char*, float>> values)
+{
+    for (const auto& [name, normalised] : values)
+    {
+        auto* parameter = findByName (instance, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (normalised);
+    }
+}
+} // namespace
+
+// Short grains taken from just behind the newest audio end with the input, so whatever sounds
+// long after the burst is the diffuser's or the reverb's tail.
+TEST_P (PluginHostTest, GranulatesAndAddsDiffusionAndReverberation)
+{
+    auto& instance = *plugin.instance;
+    setAll (instance, { { "Transform", 1.0f },
+                        { "Grain Size", 0.0f },
+                        { "Position", 0.0f },
+                        { "Jitter", 0.0f },
+                        { "Drift", 0.0f },
+                        { "Space Size", 1.0f },
+                        { "Space", 0.0f },
+                        { "Diffuse", 0.0f } });
+    const auto plain = processBurst (instance);
+    EXPECT_GT (rmsBetween (plain, 0.05, 0.25), 0.05f) << "the grains sound";
+    EXPECT_LT (rmsBetween (plain, 0.3, 0.6), 1.0e-5f) << "nothing rings on without diffusion or space";
+
+    setAll (instance, { { "Diffuse", 1.0f } });
+    const auto diffused = processBurst (instance);
+    EXPECT_GT (rmsBetween (diffused, 0.3, 0.35), 1.0e-4f) << "the diffuser smears the end of the burst";
+
+    setAll (instance, { { "Diffuse", 0.0f }, { "Space", 1.0f } });
+    const auto spacious = processBurst (instance);
+    EXPECT_GT (rmsBetween (spacious, 0.3, 0.6), 1.0e-2f) << "the reverb rings on";
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHostTest, ::testing::Values ("VST3", "LV2"));
 
 namespace

@@ -1,0 +1,186 @@
+// The granular engine and the finishing stages as the host drives them through processBlock.
+
+#include "support/ProcessorHarness.h"
+#include "support/TestPlayHead.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr std::uint32_t kSeed = 0x2468ACE1u;
+
+const auto kStereoNoise = [] (int channel, long long i) { return 0.5f * noiseAt (channel, i); };
+const auto kMonoNoise = [] (int, long long i) { return 0.5f * noiseAt (0, i); };
+
+class TransportTest : public ::testing::Test
+{
+protected:
+    TransportTest() { harness.processor.setPlayHead (&playHead); }
+
+    // Plays one block at the given position; returns the captured frame count afterwards.
+    int playBlockAt (double ppq, bool playing = true)
+    {
+        playHead.info.setIsPlaying (playing);
+        playHead.info.setPpqPosition (ppq);
+        harness.process (harness.blockSize, kStereoNoise);
+        return harness.processor.getCapturedSamples();
+    }
+
+    ProcessorHarness harness { 48000.0, 480 }; // 480 samples: 0.02 quarter notes at 120 BPM
+    TestPlayHead playHead;
+};
+} // namespace
+
+TEST_F (TransportTest, FirstBlocksNeverResetAndContinuousPlaybackKeepsTheCapture)
+{
+    playHead.info.setBpm (120.0);
+    EXPECT_EQ (playBlockAt (8.0), 480);
+    EXPECT_EQ (playBlockAt (8.02), 960);
+    EXPECT_EQ (playBlockAt (8.04), 1440);
+}
+
+TEST_F (TransportTest, SmallDriftIsToleratedAndJumpsReset)
+{
+    playHead.info.setBpm (120.0);
+    playBlockAt (1.0);
+    playBlockAt (1.02);
+    EXPECT_EQ (playBlockAt (1.04 + 0.02), 1440) << "0.02 quarter notes off: no reset";
+    EXPECT_EQ (playBlockAt (1.08 + 0.05), 480) << "0.05 quarter notes off: the capture restarts";
+}
+
+TEST_F (TransportTest, StartWhileFrozenKeepsTheCapture)
+{
+    playBlockAt (0.0, false);
+    playBlockAt (0.0, false);
+    harness.set ("freeze", 1.0f);
+    EXPECT_EQ (playBlockAt (0.0, true), 960) << "frozen: the start resets grains but keeps the capture";
+
+    harness.set ("freeze", 0.0f);
+    playBlockAt (0.0, false);
+    EXPECT_EQ (playBlockAt (0.0, true), 480) << "not frozen: the start empties the capture";
+}
+
+TEST (EnginePipeline, WithoutPlayHeadNothingResetsAndGrainsSound)
+{
+    ProcessorHarness harness;
+    harness.run (100, kStereoNoise);
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 100 * 512);
+    EXPECT_GT (harness.processor.getActiveGrainCount(), 0);
+    EXPECT_LE (harness.processor.getActiveGrainCount(), 96);
+}
+
+TEST (EnginePipeline, TwoClearRequestsBetweenBlocksMakeOneReset)
+{
+    ProcessorHarness harness;
+    harness.run (10, kStereoNoise);
+    harness.processor.requestClear();
+    harness.processor.requestClear();
+    harness.run (1, kStereoNoise);
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 512);
+    harness.run (1, kStereoNoise);
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 1024);
+}
+
+TEST (EnginePipeline, FreezeHoldsTheCaptureAndItsDisplayedLength)
+{
+    ProcessorHarness harness;
+    harness.set ("captureLength", 2.0f);
+    harness.run (469, kStereoNoise); // just over 5 s
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 469 * 512);
+    EXPECT_FLOAT_EQ (harness.processor.getCapturedSeconds(), 2.0f);
+
+    harness.set ("captureLength", 8.0f);
+    harness.set ("freeze", 1.0f);
+    const auto seconds = harness.processor.getCapturedSeconds();
+    harness.run (50, kStereoNoise);
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 469 * 512);
+    EXPECT_FLOAT_EQ (harness.processor.getCapturedSeconds(), seconds);
+    EXPECT_GT (harness.processor.getActiveGrainCount(), 0) << "grains keep playing the frozen material";
+}
+
+TEST (EnginePipeline, MonoRunsTheStereoEngineAndOutputsItsLeftResult)
+{
+    ProcessorHarness stereo (48000.0, 512, 2);
+    ProcessorHarness mono (48000.0, 512, 1);
+    stereo.processor.setGrainRandomState (kSeed);
+    mono.processor.setGrainRandomState (kSeed);
+    for (auto* harness : { &stereo, &mono })
+    {
+        harness->set ("transform", 100.0f);
+        harness->set ("spread", 100.0f);
+        harness->set ("width", 160.0f);
+    }
+
+    for (int block = 0; block < 40; ++block)
+    {
+        const auto stereoOut = stereo.process (512, kMonoNoise);
+        const auto monoOut = mono.process (512, kMonoNoise);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (monoOut.getSample (0, i), stereoOut.getSample (0, i)) << block << ":" << i;
+    }
+    EXPECT_GT (stereo.processor.getActiveGrainCount(), 0);
+}
+
+namespace
+{
+// Renders the same seeded noise through two processors differing only in width.
+struct WidthPair
+{
+    juce::AudioBuffer<float> reference, widened;
+};
+
+WidthPair renderWidths (float transform, float referenceWidth, float otherWidth)
+{
+    ProcessorHarness a, b;
+    for (auto [harness, width] : { std::pair { &a, referenceWidth }, std::pair { &b, otherWidth } })
+    {
+        harness->set ("transform", transform);
+        harness->set ("spread", 100.0f);
+        harness->set ("width", width);
+        harness->processor.prepareToPlay (48000.0, 512);
+        harness->processor.setGrainRandomState (kSeed);
+        harness->run (40, kStereoNoise);
+    }
+    return { a.process (512, kStereoNoise), b.process (512, kStereoNoise) };
+}
+} // namespace
+
+TEST (EnginePipeline, WidthScalesTheSideOfTheProcessedSignal)
+{
+    const auto mono = renderWidths (100.0f, 100.0f, 0.0f);
+    const auto doubled = renderWidths (100.0f, 100.0f, 200.0f);
+    auto sideEnergy = 0.0;
+    for (int i = 0; i < 512; ++i)
+    {
+        EXPECT_NEAR (mono.widened.getSample (0, i), mono.widened.getSample (1, i), 1.0e-6f);
+
+        const auto side = mono.reference.getSample (0, i) - mono.reference.getSample (1, i);
+        const auto mid = mono.reference.getSample (0, i) + mono.reference.getSample (1, i);
+        EXPECT_NEAR (doubled.widened.getSample (0, i) - doubled.widened.getSample (1, i), 2.0f * side,
+                     1.0e-5f);
+        EXPECT_NEAR (doubled.widened.getSample (0, i) + doubled.widened.getSample (1, i), mid, 1.0e-5f);
+        sideEnergy += static_cast<double> (side * side);
+    }
+    EXPECT_GT (sideEnergy, 1.0e-3) << "the processed signal has a side to scale";
+
+    const auto untouched = renderWidths (0.0f, 100.0f, 200.0f);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            EXPECT_EQ (untouched.widened.getSample (channel, i), untouched.reference.getSample (channel, i));
+}
+
+TEST (EnginePipeline, TransformZeroPlaysNoGrainsIntoTheOutput)
+{
+    ProcessorHarness harness;
+    harness.set ("transform", 0.0f);
+    harness.set ("feedback", 85.0f);
+    harness.run (100, kStereoNoise);
+    EXPECT_GT (harness.processor.getActiveGrainCount(), 0) << "grains still run at transform 0";
+
+    const auto start = harness.samplesProcessed;
+    const auto block = harness.process (512, kStereoNoise);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_NEAR (block.getSample (channel, i), kStereoNoise (channel, start + i), 1.0e-6f);
+}
