@@ -39,6 +39,8 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
 
     for (const auto* id : ParameterIds::all)
         parameters.addParameterListener (id, this);
+
+    userDataStore.setProductInfo (productInfo);
 }
 
 OrvaneAudioProcessor::~OrvaneAudioProcessor()
@@ -101,22 +103,6 @@ const juce::String OrvaneAudioProcessor::getProgramName (int)
 
 void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-    {
-        const juce::ScopedLock lock (getCallbackLock());
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
-        resetEngine (false);
-    }
-}
-
 bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
@@ -125,7 +111,12 @@ bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return layouts.getMainInputChannelSet() == output;
 }
 
-void OrvaneAudioProcessor::parameterChanged (const juce::String&, float) {}
+// Runs on whichever thread changed the parameter, the audio thread included.
+void OrvaneAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    if (! isApplyingState.load())
+        currentPresetModified.store (true);
+}
 
 float OrvaneAudioProcessor::rawValue (Param param) const noexcept
 {

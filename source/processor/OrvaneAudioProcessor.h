@@ -7,13 +7,18 @@
 #include "dsp/OutputStage.h"
 #include "dsp/SpaceStage.h"
 #include "dsp/ToneFilter.h"
+#include "presets/PresettableProcessor.h"
+#include "presets/UserDataStore.h"
+#include "processor/ProductInfo.h"
 #include "processor/TransportTracker.h"
 
 #include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class OrvaneAudioProcessor : public juce::AudioProcessor, private juce::AudioProcessorValueTreeState::Listener
+class OrvaneAudioProcessor : public juce::AudioProcessor,
+                             public PresettableProcessor,
+                             private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     OrvaneAudioProcessor();
@@ -65,6 +70,53 @@ public:
     // Outside processBlock, callers hold the callback lock.
     void resetEngine (bool clearCapture) noexcept;
 
+    // The whole persistent state: the parameter tree with the preset tracking and the saved editor
+    // size as root properties. Host state, user preset files and undo steps all hold this tree.
+    juce::ValueTree getStateTree();
+    // Takes the parameters and the saved editor size from the tree, and the preset tracking too when
+    // restorePresetInfo is set. Holds the callback lock throughout.
+    void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo);
+
+    // An empty name means no preset.
+    void setCurrentPreset (const juce::String& name, bool isUser, bool isModified);
+
+    // PresettableProcessor
+    juce::StringArray getFactoryPresetNames() const override;
+    juce::StringArray getUserPresetNames() const override;
+    void loadFactoryPreset (const juce::String& name) override;
+    bool saveUserPreset (const juce::String& name) override;
+    bool loadUserPreset (const juce::String& name) override;
+    bool deleteUserPreset (const juce::String& name) override;
+    bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    juce::String getCurrentPresetName() const override;
+    juce::String getPresetDisplayName() const override;
+    bool isCurrentPresetUser() const override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
+
+    // Undo transactions around one user action, message thread only. A transaction records one
+    // step at its end if the state changed; a second begin before the end is ignored.
+    void beginUndoableEdit (const juce::String& transactionName);
+    void endUndoableEdit();
+    void discardUndoableEdit();
+    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+
+    UserDataStore& getUserDataStore() noexcept { return userDataStore; }
+
+    // The editor's last size, kept here so that it outlives the editor and travels with the host state.
+    float getSavedWindowWidth() const noexcept { return savedWindowWidth.load(); }
+    float getSavedWindowHeight() const noexcept { return savedWindowHeight.load(); }
+    bool isSavedWindowSizeSet() const noexcept { return savedWindowSizeSet.load(); }
+    void setSavedWindowSize (float width, float height) noexcept
+    {
+        savedWindowWidth.store (width);
+        savedWindowHeight.store (height);
+        savedWindowSizeSet.store (true);
+    }
+    void clearSavedWindowSize() noexcept { savedWindowSizeSet.store (false); }
+
 private:
     // Indices into rawParameters, in host order.
     enum class Param
@@ -105,6 +157,7 @@ private:
     void passThroughOversizedBlock (juce::AudioBuffer<float>& buffer, int inputChannels,
                                     int outputChannels) noexcept;
     void copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels, int numSamples) noexcept;
+    void stepThroughHistory (bool backwards);
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -130,6 +183,24 @@ private:
 
     std::atomic<std::uint8_t> clearRequested { 0 };
     std::array<std::atomic<float>*, static_cast<size_t> (Param::count)> rawParameters {};
+
+    static constexpr const char* noPresetName = "Presets";
+
+    // Preset tracking, undo history and user data
+    juce::CriticalSection presetLock;
+    UserDataStore userDataStore;
+    juce::UndoManager undoManager;
+    ProductInfo productInfo = orvaneProductInfo();
+    juce::String currentPresetName { noPresetName }; // guarded by presetLock
+    bool currentPresetIsUser = false;                // guarded by presetLock
+    std::atomic<bool> currentPresetModified { false };
+    std::atomic<bool> isApplyingState { false };
+    std::atomic<bool> isUndoRedoRunning { false };
+    std::atomic<bool> savedWindowSizeSet { false };
+    std::atomic<float> savedWindowWidth { 1120.0f };
+    std::atomic<float> savedWindowHeight { 667.0f };
+    bool undoableEditOpen = false;
+    juce::ValueTree pendingUndoState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
 };

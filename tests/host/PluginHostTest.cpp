@@ -4,6 +4,7 @@
 #include "support/BusLayouts.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <lilv/lilv.h>
@@ -311,6 +312,132 @@ TEST_P (PluginHostTest, GranulatesAndAddsDiffusionAndReverberation)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHostTest, ::testing::Values ("VST3", "LV2"));
+
+namespace
+{
+// JUCE's VST3 host keeps the component's state base64-encoded in an XML document of its own, and
+// JUCE's VST3 wrapper follows the plug-in's bytes with private data of its own.
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+    if (const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(),
+                                                                     static_cast<int> (hostState.getSize())))
+        if (const auto* child = hostXml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+// Where the plug-in's own "VC2!" block starts inside the component's state, or -1.
+int findPluginState (const juce::MemoryBlock& component)
+{
+    for (size_t offset = 0; offset + 4 <= component.getSize(); ++offset)
+        if (std::memcmp (static_cast<const char*> (component.getData()) + offset, "VC2!", 4) == 0)
+            return static_cast<int> (offset);
+    return -1;
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState)
+{
+    const auto component = componentState (hostState);
+    const auto offset = findPluginState (component);
+    if (offset < 0)
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (component.getData()) + offset,
+                                                   static_cast<int> (component.getSize()) - offset);
+}
+
+// The host's state with the plug-in's block replaced by the given document.
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::XmlElement& pluginXml)
+{
+    const auto hostXml =
+        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    const auto component = componentState (hostState);
+    const auto offset = findPluginState (component);
+    if (hostXml == nullptr || offset < 0)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto oldLength =
+        8 + static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + offset + 4)) + 1;
+    juce::MemoryBlock replacement;
+    juce::AudioProcessor::copyXmlToBinary (pluginXml, replacement);
+
+    juce::MemoryBlock newComponent (bytes, static_cast<size_t> (offset));
+    newComponent.append (replacement.getData(), replacement.getSize());
+    newComponent.append (bytes + static_cast<size_t> (offset) + oldLength,
+                         component.getSize() - static_cast<size_t> (offset) - oldLength);
+
+    auto* child = hostXml->getChildByName ("IComponent");
+    child->deleteAllTextElements();
+    child->addTextElement (newComponent.toBase64Encoding());
+    juce::MemoryBlock newHostState;
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, newHostState);
+    return newHostState;
+}
+
+double stateValueOf (const juce::XmlElement& pluginXml, const char* parameterId)
+{
+    const auto* param = pluginXml.getChildByAttribute ("id", parameterId);
+    return param != nullptr ? param->getDoubleAttribute ("value") : -1000.0;
+}
+} // namespace
+
+TEST (Vst3HostState, PresetNameAndFlagsTravelWithTheHostState)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, vst3BundlePath);
+    ASSERT_NE (plugin.instance, nullptr);
+    auto& instance = *plugin.instance;
+
+    findByName (instance, "Mix")->setValueNotifyingHost (0.25f);
+    processSine (instance, 1);
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+    auto pluginXml = pluginStateXml (saved);
+    ASSERT_NE (pluginXml, nullptr);
+    EXPECT_EQ (pluginXml->getStringAttribute ("uiCurrentPresetName"), "Presets");
+    EXPECT_EQ (pluginXml->getStringAttribute ("uiCurrentPresetIsUser"), "0");
+    EXPECT_EQ (pluginXml->getStringAttribute ("uiCurrentPresetModified"), "1");
+    EXPECT_EQ (pluginXml->getStringAttribute ("uiSavedWindowSizeSet"), "0");
+    EXPECT_DOUBLE_EQ (pluginXml->getDoubleAttribute ("uiSavedWindowWidth"), 1120.0);
+    EXPECT_DOUBLE_EQ (pluginXml->getDoubleAttribute ("uiSavedWindowHeight"), 667.0);
+    EXPECT_NEAR (stateValueOf (*pluginXml, "mix"), 25.0, 1.0e-3);
+
+    // Each flag is restored once set and once clear, so neither can pass by keeping its old value.
+    struct Crafted
+    {
+        int isUser, isModified;
+        double width, mix;
+    };
+    for (const auto& c : { Crafted { 1, 0, 1400.0, 37.0 }, Crafted { 0, 1, 900.0, 64.0 } })
+    {
+        SCOPED_TRACE (c.isModified);
+        pluginXml->setAttribute ("uiCurrentPresetName", "Deep Space");
+        pluginXml->setAttribute ("uiCurrentPresetIsUser", c.isUser);
+        pluginXml->setAttribute ("uiCurrentPresetModified", c.isModified);
+        pluginXml->setAttribute ("uiSavedWindowSizeSet", 1);
+        pluginXml->setAttribute ("uiSavedWindowWidth", c.width);
+        pluginXml->setAttribute ("uiSavedWindowHeight", 600.0);
+        pluginXml->getChildByAttribute ("id", "mix")->setAttribute ("value", c.mix);
+        const auto crafted = withPluginState (saved, *pluginXml);
+        ASSERT_GT (crafted.getSize(), 8u);
+
+        instance.setStateInformation (crafted.getData(), static_cast<int> (crafted.getSize()));
+        processSine (instance, 1);
+        EXPECT_NEAR (findByName (instance, "Mix")->getValue(), static_cast<float> (c.mix) * 0.01f, 1.0e-4f);
+
+        juce::MemoryBlock again;
+        instance.getStateInformation (again);
+        const auto restored = pluginStateXml (again);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("uiCurrentPresetName"), "Deep Space");
+        EXPECT_EQ (restored->getIntAttribute ("uiCurrentPresetIsUser"), c.isUser);
+        EXPECT_EQ (restored->getIntAttribute ("uiCurrentPresetModified"), c.isModified);
+        EXPECT_EQ (restored->getStringAttribute ("uiSavedWindowSizeSet"), "1");
+        EXPECT_DOUBLE_EQ (restored->getDoubleAttribute ("uiSavedWindowWidth"), c.width);
+        EXPECT_NEAR (stateValueOf (*restored, "mix"), c.mix, 1.0e-3);
+    }
+}
 
 namespace
 {

@@ -1,0 +1,122 @@
+#include "presets/UserDataStore.h"
+
+namespace
+{
+constexpr auto kPresetFolderName = "Presets";
+constexpr auto kPresetExtension = ".xml";
+constexpr auto kAllowedNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
+constexpr int kSettingsSaveDelayMs = 3000;
+} // namespace
+
+void UserDataStore::setProductInfo (const ProductInfo& info)
+{
+    productInfo = info;
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = productInfo.productName;
+    options.filenameSuffix = ".settings";
+    options.folderName =
+        productInfo.companyFolder + "/" + productInfo.productName + "/version_" + productInfo.version;
+    options.osxLibrarySubFolder = {};
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = kSettingsSaveDelayMs;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    settings.setStorageParameters (options);
+}
+
+void UserDataStore::setApplicationDataFolder (const juce::File& folder)
+{
+    applicationDataFolder = folder;
+}
+
+juce::File UserDataStore::getDataFolder() const
+{
+    // Child paths of an empty base would land in the file system's root folder.
+    if (applicationDataFolder == juce::File())
+        return {};
+
+    return applicationDataFolder.getChildFile (productInfo.companyFolder)
+        .getChildFile (productInfo.productName)
+        .getChildFile ("version_" + productInfo.version);
+}
+
+juce::File UserDataStore::getPresetFolder() const
+{
+    const auto dataFolder = getDataFolder();
+    return dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (kPresetFolderName);
+}
+
+juce::File UserDataStore::getPresetFile (const juce::String& name) const
+{
+    const auto folder = getPresetFolder();
+    return folder == juce::File() ? juce::File()
+                                  : folder.getChildFile (sanitisePresetName (name) + kPresetExtension);
+}
+
+juce::String UserDataStore::sanitisePresetName (const juce::String& name)
+{
+    const auto sanitised = name.trim().retainCharacters (kAllowedNameCharacters);
+    return sanitised.isEmpty() ? juce::String ("Preset") : sanitised;
+}
+
+juce::StringArray UserDataStore::listPresets() const
+{
+    const auto folder = getPresetFolder();
+    if (folder == juce::File() || ! folder.isDirectory())
+        return {};
+
+    juce::StringArray names;
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension))
+        names.add (file.getFileNameWithoutExtension());
+    names.sort (true);
+    return names;
+}
+
+bool UserDataStore::savePreset (const juce::String& name, const juce::ValueTree& state) const
+{
+    const auto file = getPresetFile (name);
+    const auto xml = state.createXml();
+    if (file == juce::File() || xml == nullptr)
+        return false;
+
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory() && folder.createDirectory().failed())
+        return false;
+
+    // Writes a temporary file and moves it over the target, so a failed write keeps the old file.
+    return xml->writeTo (file);
+}
+
+bool UserDataStore::loadPreset (const juce::String& name, juce::ValueTree& state) const
+{
+    const auto file = getPresetFile (name);
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+
+    const auto xml = juce::XmlDocument::parse (file);
+    if (xml == nullptr)
+        return false;
+
+    state = juce::ValueTree::fromXml (*xml);
+    return state.isValid();
+}
+
+bool UserDataStore::deletePreset (const juce::String& name) const
+{
+    const auto file = getPresetFile (name);
+    return file.existsAsFile() && file.deleteFile();
+}
+
+bool UserDataStore::renamePreset (const juce::String& oldName, const juce::String& newName) const
+{
+    const auto source = getPresetFile (oldName);
+    if (! source.existsAsFile() || newName.trim().isEmpty())
+        return false;
+
+    const auto target = getPresetFile (newName);
+    return ! target.exists() && source.moveFileTo (target);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "processor/ProductInfo.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The per-user folder of one product version and the preset files in it. Knows the product only
+// from its ProductInfo. Message thread only; takes no lock.
+class UserDataStore
+{
+public:
+    // Derives the folder names from info and sets up the settings store without opening its file.
+    void setProductInfo (const ProductInfo& info);
+
+    // Moves the data folder below another base than the user's application-data folder.
+    void setApplicationDataFolder (const juce::File& folder);
+
+    // An empty file when there is no application-data folder to build on.
+    juce::File getDataFolder() const;
+    juce::File getPresetFolder() const;
+    juce::File getPresetFile (const juce::String& name) const;
+
+    // Trimmed, then reduced to letters, digits, space, underscore and hyphen; "Preset" if nothing is left.
+    static juce::String sanitisePresetName (const juce::String& name);
+
+    // Preset names, sorted without regard to case.
+    juce::StringArray listPresets() const;
+    bool savePreset (const juce::String& name, const juce::ValueTree& state) const;
+    bool loadPreset (const juce::String& name, juce::ValueTree& state) const;
+    bool deletePreset (const juce::String& name) const;
+    // Fails when the new name is blank or its file already exists.
+    bool renamePreset (const juce::String& oldName, const juce::String& newName) const;
+
+    const juce::ApplicationProperties& getSettings() const noexcept { return settings; }
+
+private:
+    ProductInfo productInfo;
+    juce::File applicationDataFolder =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    juce::ApplicationProperties settings;
+};

@@ -1,0 +1,90 @@
+#include "presets/UserDataStore.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (UserDataStore, FoldersFollowTheProductInfo)
+{
+    TemporaryFolder base;
+    UserDataStore store;
+    store.setApplicationDataFolder (base.get());
+    store.setProductInfo (orvaneProductInfo());
+    EXPECT_EQ (store.getDataFolder(), base.get().getChildFile ("HalvekAudio/Orvane/version_1.0.1"));
+    EXPECT_EQ (store.getPresetFile ("My Preset"),
+               base.get().getChildFile ("HalvekAudio/Orvane/version_1.0.1/Presets/My Preset.xml"));
+
+    store.setProductInfo (ProductInfo {});
+    EXPECT_EQ (store.getDataFolder(), base.get().getChildFile ("version_"));
+
+    UserDataStore pluginStore;
+    pluginStore.setProductInfo (orvaneProductInfo());
+    EXPECT_EQ (pluginStore.getDataFolder(),
+               juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                   .getChildFile ("HalvekAudio/Orvane/version_1.0.1"));
+}
+
+TEST (UserDataStore, WithoutABaseFolderNothingIsReadOrWritten)
+{
+    // Paths built on an empty base would point into the file system's root folder.
+    UserDataStore store;
+    store.setProductInfo (orvaneProductInfo());
+    store.setApplicationDataFolder ({});
+    EXPECT_EQ (store.getDataFolder(), juce::File());
+    EXPECT_EQ (store.getPresetFile ("My Preset"), juce::File());
+    EXPECT_FALSE (store.savePreset ("My Preset", juce::ValueTree ("PARAMETERS")));
+    EXPECT_TRUE (store.listPresets().isEmpty());
+    juce::ValueTree loaded;
+    EXPECT_FALSE (store.loadPreset ("My Preset", loaded));
+}
+
+TEST (UserDataStore, SanitisesNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "My Preset", "My Preset" },
+        { "a/b:c*", "abc" },
+        { "  padded\t", "padded" },
+        { "/ inner spaces /", " inner spaces " },
+        { "../up", "up" },
+        { "Pad.old", "Padold" },
+        { "?*:", "Preset" },
+        { "", "Preset" },
+        { "x_y-z 09", "x_y-z 09" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (UserDataStore::sanitisePresetName (c.name), c.expected) << c.name;
+}
+
+TEST (UserDataStore, ListsXmlFilesSortedIgnoringCase)
+{
+    TemporaryFolder base;
+    UserDataStore store;
+    store.setApplicationDataFolder (base.get());
+    store.setProductInfo (orvaneProductInfo());
+    EXPECT_TRUE (store.listPresets().isEmpty());
+
+    const auto folder = store.getPresetFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    for (const auto* file : { "beta.xml", "Alpha.xml", "gamma.xml", "Pad.old.xml", "notes.txt" })
+        ASSERT_TRUE (folder.getChildFile (file).replaceWithText ("<PARAMETERS/>"));
+    ASSERT_TRUE (folder.getChildFile ("folder.xml").createDirectory());
+
+    EXPECT_EQ (store.listPresets(), juce::StringArray ({ "Alpha", "beta", "gamma", "Pad.old" }));
+}
+
+TEST (UserDataStore, SettingsStoreGetsTheMenuBarsOptions)
+{
+    UserDataStore store;
+    store.setProductInfo (orvaneProductInfo());
+    const auto& options = store.getSettings().getStorageParameters();
+    EXPECT_EQ (options.applicationName, "Orvane");
+    EXPECT_EQ (options.filenameSuffix, ".settings");
+    EXPECT_EQ (options.folderName, "HalvekAudio/Orvane/version_1.0.1");
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_FALSE (options.commonToAllUsers);
+}

@@ -1,0 +1,336 @@
+#include "support/ProcessorHarness.h"
+#include "support/StateTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+struct Tracking
+{
+    juce::String name;
+    bool isUser, isModified;
+};
+
+Tracking trackingOf (OrvaneAudioProcessor& processor)
+{
+    return { processor.getCurrentPresetName(), processor.isCurrentPresetUser(),
+             processor.getPresetDisplayName().endsWith (" *") };
+}
+
+void expectTracking (OrvaneAudioProcessor& processor, const Tracking& expected)
+{
+    const auto actual = trackingOf (processor);
+    EXPECT_EQ (actual.name, expected.name);
+    EXPECT_EQ (actual.isUser, expected.isUser);
+    EXPECT_EQ (actual.isModified, expected.isModified);
+}
+
+void expectSavedSize (OrvaneAudioProcessor& processor, float width, float height, bool isSet)
+{
+    EXPECT_EQ (processor.getSavedWindowWidth(), width);
+    EXPECT_EQ (processor.getSavedWindowHeight(), height);
+    EXPECT_EQ (processor.isSavedWindowSizeSet(), isSet);
+}
+
+// Leaves one step to undo and one to redo.
+void makeUndoAndRedoAvailable (ProcessorHarness& harness)
+{
+    for (const auto transform : { 30.0f, 40.0f })
+    {
+        harness.processor.beginUndoableEdit ("Edit Orvane");
+        harness.set (ParameterIds::transform, transform);
+        harness.processor.endUndoableEdit();
+    }
+    harness.processor.undo();
+    ASSERT_TRUE (harness.processor.canUndo() && harness.processor.canRedo());
+}
+} // namespace
+
+TEST (HostState, RoundTripReproducesParametersPresetTrackingAndEditorSize)
+{
+    struct Case
+    {
+        Tracking saved;
+        float width, height;
+        Tracking before; // the restoring instance's own tracking, which the restore replaces
+    };
+    const Case cases[] = {
+        { { "Night Drive", true, true }, 1400.0f, 833.5f, { "Presets", false, false } },
+        { { "Deep Space", false, false }, 900.0f, 536.0f, { "Mine", true, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.saved.name);
+        ProcessorHarness source;
+        setEditedValues (source);
+        source.processor.setCurrentPreset (c.saved.name, c.saved.isUser, c.saved.isModified);
+        source.processor.setSavedWindowSize (c.width, c.height);
+        juce::MemoryBlock bytes;
+        source.processor.getStateInformation (bytes);
+
+        ProcessorHarness target;
+        target.processor.setCurrentPreset (c.before.name, c.before.isUser, c.before.isModified);
+        restoreHostBytes (target.processor, bytes);
+
+        const auto expected = allPlainValues (source);
+        const auto restored = allPlainValues (target);
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR (expected[i], kEditedValues[i].second, 0.005f) << ParameterIds::all[i];
+            EXPECT_FLOAT_EQ (restored[i], expected[i]) << ParameterIds::all[i];
+        }
+        expectTracking (target.processor, c.saved);
+        expectSavedSize (target.processor, c.width, c.height, true);
+    }
+}
+
+TEST (HostState, StateWithoutSavedSizeKeepsWidthAndHeightAndClearsTheFlag)
+{
+    // The source's state carries width and height but marks them as not set.
+    ProcessorHarness source;
+    source.set (ParameterIds::transform, 70.0f);
+    source.processor.setSavedWindowSize (900.0f, 536.0f);
+    source.processor.clearSavedWindowSize();
+    source.processor.setCurrentPreset ({}, false, false);
+    const auto withSize = source.processor.getStateTree();
+    auto withoutUiProperties = withSize.createCopy();
+    for (const auto* property : { "uiCurrentPresetName", "uiCurrentPresetIsUser", "uiCurrentPresetModified",
+                                  "uiSavedWindowWidth", "uiSavedWindowHeight", "uiSavedWindowSizeSet" })
+        withoutUiProperties.removeProperty (property, nullptr);
+    ASSERT_EQ (withoutUiProperties.getNumProperties(), 0);
+
+    for (const auto& state : { withSize, withoutUiProperties })
+    {
+        ProcessorHarness target;
+        target.processor.setCurrentPreset ("Mine", true, true);
+        target.processor.setSavedWindowSize (1300.0f, 774.0f);
+        restoreHostBytes (target.processor, hostBytes (state));
+
+        EXPECT_FLOAT_EQ (target.get (ParameterIds::transform), 70.0f);
+        expectTracking (target.processor, { "Presets", false, false });
+        expectSavedSize (target.processor, 1300.0f, 774.0f, false);
+    }
+}
+
+TEST (HostState, MissingParameterTakesItsDefault)
+{
+    ProcessorHarness source;
+    source.set (ParameterIds::mix, 40.0f);
+    source.set (ParameterIds::grainSize, 300.0f);
+    auto state = source.processor.getStateTree();
+    state.removeChild (state.getChildWithProperty ("id", ParameterIds::mix), nullptr);
+
+    ProcessorHarness target;
+    target.set (ParameterIds::mix, 30.0f);
+    restoreHostBytes (target.processor, hostBytes (state));
+
+    EXPECT_FLOAT_EQ (target.get (ParameterIds::mix), 100.0f);
+    EXPECT_FLOAT_EQ (target.get (ParameterIds::grainSize), 300.0f);
+}
+
+TEST (HostState, NumbersThatAreNotFiniteCountAsMissing)
+{
+    ProcessorHarness source;
+    source.set (ParameterIds::grainSize, 300.0f);
+    source.set (ParameterIds::mix, 40.0f);
+    source.processor.setSavedWindowSize (900.0f, 536.0f);
+    auto state = source.processor.getStateTree();
+    state.getChildWithProperty ("id", ParameterIds::grainSize).setProperty ("value", "nan", nullptr);
+    state.setProperty ("uiSavedWindowWidth", "nan", nullptr);
+    state.setProperty ("uiSavedWindowHeight", "-inf", nullptr);
+
+    ProcessorHarness target;
+    target.set (ParameterIds::grainSize, 500.0f);
+    target.processor.setSavedWindowSize (1300.0f, 774.0f);
+    restoreHostBytes (target.processor, hostBytes (state));
+
+    EXPECT_FLOAT_EQ (target.get (ParameterIds::grainSize), 120.0f);
+    EXPECT_FLOAT_EQ (target.get (ParameterIds::mix), 40.0f);
+    expectSavedSize (target.processor, 1300.0f, 774.0f, true);
+}
+
+TEST (HostState, UnreadableBytesChangeNothing)
+{
+    ProcessorHarness source;
+    source.set (ParameterIds::transform, 10.0f);
+    const auto valid = hostBytes (source.processor.getStateTree());
+    const auto* validBytes = static_cast<const char*> (valid.getData());
+
+    auto withMagic = [&valid] (const char* magic)
+    {
+        auto bytes = valid;
+        bytes.copyFrom (magic, 0, 4);
+        return bytes;
+    };
+    auto withLength = [&valid] (std::uint32_t length)
+    {
+        auto bytes = valid;
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (length);
+        bytes.copyFrom (&littleEndian, 4, 4);
+        return bytes;
+    };
+    juce::MemoryBlock notXml;
+    {
+        juce::MemoryOutputStream out (notXml, false);
+        out.write ("VC2!", 4);
+        out.writeInt (11);
+        out.write ("not xml <<<", 11);
+        out.writeByte (0);
+    }
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] = {
+        { "eight bytes of garbage", juce::MemoryBlock ("\x13\x37\xca\xfe\x00\x42\xff\x01", 8) },
+        { "the first eight bytes of a valid state", juce::MemoryBlock (validBytes, 8) },
+        { "wrong magic number", withMagic ("VC3!") },
+        { "zero length", withLength (0) },
+        { "length with the top bit set",
+          withLength (0x80000000u | static_cast<std::uint32_t> (valid.getSize())) },
+        { "text that is not XML", notXml },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorHarness target;
+        target.processor.setSavedWindowSize (1300.0f, 774.0f);
+        makeUndoAndRedoAvailable (target);
+        target.processor.setCurrentPreset ("Mine", true, true);
+        const auto before = target.processor.getStateTree();
+
+        restoreHostBytes (target.processor, c.bytes);
+
+        EXPECT_TRUE (target.processor.getStateTree().isEquivalentTo (before));
+        EXPECT_TRUE (target.processor.canUndo());
+        EXPECT_TRUE (target.processor.canRedo());
+    }
+}
+
+TEST (HostState, RestoreEmptiesTheHistoryEvenDuringAnEdit)
+{
+    ProcessorHarness source;
+    source.set (ParameterIds::transform, 90.0f);
+    const auto bytes = hostBytes (source.processor.getStateTree());
+
+    ProcessorHarness target;
+    makeUndoAndRedoAvailable (target);
+    target.processor.beginUndoableEdit ("Edit Orvane");
+    target.set (ParameterIds::mix, 20.0f);
+    restoreHostBytes (target.processor, bytes);
+    EXPECT_FALSE (target.processor.canUndo());
+    EXPECT_FALSE (target.processor.canRedo());
+
+    // The drag that was open during the restore ends without recording a step.
+    target.processor.endUndoableEdit();
+    EXPECT_FALSE (target.processor.canUndo());
+    EXPECT_FLOAT_EQ (target.get (ParameterIds::transform), 90.0f);
+}
+
+TEST (HostState, ReadsTheStoredHostState)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (fixtureFile ("host-state-1.0.1.bin").loadFileAsData (bytes));
+
+    ProcessorHarness harness;
+    restoreHostBytes (harness.processor, bytes);
+
+    for (const auto& [id, value] : kEditedValues)
+        EXPECT_NEAR (harness.get (id), value, 0.005f) << id;
+    expectTracking (harness.processor, { "Night Drive", true, true });
+    expectSavedSize (harness.processor, 1344.0f, 800.0f, true);
+}
+
+namespace
+{
+// Counts parameter changes made while another thread could still take the callback lock, i.e.
+// changes an audio block could have seen half-way through.
+class UnlockedChangeCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit UnlockedChangeCounter (OrvaneAudioProcessor& processorToWatch)
+        : processor (processorToWatch)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~UnlockedChangeCounter() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    UnlockedChangeCounter (const UnlockedChangeCounter&) = delete;
+    UnlockedChangeCounter& operator= (const UnlockedChangeCounter&) = delete;
+
+    int changes = 0;
+    int unlockedChanges = 0;
+
+private:
+    void parameterValueChanged (int, float) override
+    {
+        ++changes;
+        auto audioThreadCouldEnter = false;
+        std::thread audioThread (
+            [this, &audioThreadCouldEnter]
+            {
+                audioThreadCouldEnter = processor.getCallbackLock().tryEnter();
+                if (audioThreadCouldEnter)
+                    processor.getCallbackLock().exit();
+            });
+        audioThread.join();
+        if (audioThreadCouldEnter)
+            ++unlockedChanges;
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    OrvaneAudioProcessor& processor;
+};
+} // namespace
+
+TEST (StateApply, NoBlockSeesAHalfAppliedStateOrPreset)
+{
+    TemporaryFolder appData;
+    ProcessorHarness source;
+    source.processor.getUserDataStore().setApplicationDataFolder (appData.get());
+    setEditedValues (source);
+    ASSERT_TRUE (source.processor.saveUserPreset ("Edited"));
+    const auto editedBytes = hostBytes (source.processor.getStateTree());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (OrvaneAudioProcessor&)> apply;
+    };
+    const Case cases[] = {
+        { "host state", [&] (auto& p) { restoreHostBytes (p, editedBytes); } },
+        { "factory preset", [] (auto& p) { p.loadFactoryPreset ("Deep Space"); } },
+        // The file's power and output are replaced by the current ones; no block may play them.
+        { "user preset", [] (auto& p) { EXPECT_TRUE (p.loadUserPreset ("Edited")); } },
+        { "undo",
+          [] (auto& p)
+          {
+              p.loadFactoryPreset ("Pulse Dust");
+              p.undo();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorHarness target;
+        target.processor.getUserDataStore().setApplicationDataFolder (appData.get());
+        target.set (ParameterIds::freeze, 1.0f);
+        UnlockedChangeCounter counter (target.processor);
+        c.apply (target.processor);
+        EXPECT_GT (counter.changes, 2);
+        EXPECT_EQ (counter.unlockedChanges, 0);
+    }
+}
