@@ -187,6 +187,22 @@ bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
     if (! userDataStore.loadPreset (name, state))
         return false;
 
+    applyUserPreset (state, name);
+    return true;
+}
+
+bool OrvaneAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    juce::ValueTree state;
+    if (! UserDataStore::readPresetFile (file, state))
+        return false;
+
+    applyUserPreset (state, file.getFileNameWithoutExtension());
+    return true;
+}
+
+void OrvaneAudioProcessor::applyUserPreset (const juce::ValueTree& state, const juce::String& name)
+{
     const auto levels = keepLevels (parameters);
     beginUndoableEdit ("Load User Preset");
     {
@@ -199,7 +215,6 @@ bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
     }
     setCurrentPreset (name, true, false);
     endUndoableEdit();
-    return true;
 }
 
 bool OrvaneAudioProcessor::deleteUserPreset (const juce::String& name)

@@ -94,7 +94,12 @@ bool UserDataStore::savePreset (const juce::String& name, const juce::ValueTree&
 bool UserDataStore::loadPreset (const juce::String& name, juce::ValueTree& state) const
 {
     const auto file = getPresetFile (name);
-    if (file == juce::File() || ! file.existsAsFile())
+    return file != juce::File() && readPresetFile (file, state);
+}
+
+bool UserDataStore::readPresetFile (const juce::File& file, juce::ValueTree& state)
+{
+    if (! file.existsAsFile())
         return false;
 
     const auto xml = juce::XmlDocument::parse (file);

@@ -27,6 +27,8 @@ public:
     juce::StringArray listPresets() const;
     bool savePreset (const juce::String& name, const juce::ValueTree& state) const;
     bool loadPreset (const juce::String& name, juce::ValueTree& state) const;
+    // Reads any preset file: true when it holds well-formed XML that makes a valid tree.
+    static bool readPresetFile (const juce::File& file, juce::ValueTree& state);
     bool deletePreset (const juce::String& name) const;
     // Fails when the new name is blank or its file already exists.
     bool renamePreset (const juce::String& oldName, const juce::String& newName) const;

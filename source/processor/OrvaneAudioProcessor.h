@@ -96,6 +96,9 @@ public:
     void undo() override;
     void redo() override;
 
+    // Loads a preset file from anywhere, as a user preset named after the file.
+    bool loadPresetFile (const juce::File& file);
+
     // Undo transactions around one user action, message thread only. A transaction records one
     // step at its end if the state changed; a second begin before the end is ignored.
     void beginUndoableEdit (const juce::String& transactionName);
@@ -158,6 +161,7 @@ private:
                                     int outputChannels) noexcept;
     void copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels, int numSamples) noexcept;
     void stepThroughHistory (bool backwards);
+    void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
 
     juce::AudioProcessorValueTreeState parameters;
 
