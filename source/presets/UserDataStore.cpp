@@ -1,5 +1,7 @@
 #include "presets/UserDataStore.h"
 
+#include "presets/StateXml.h"
+
 namespace
 {
 constexpr auto kPresetFolderName = "Presets";
@@ -102,7 +104,7 @@ bool UserDataStore::readPresetFile (const juce::File& file, juce::ValueTree& sta
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = parseStateXml (file.loadFileAsString());
     if (xml == nullptr)
         return false;
 

@@ -1,5 +1,7 @@
 #include "processor/OrvaneAudioProcessor.h"
 
+#include "presets/StateXml.h"
+
 #include <cmath>
 
 namespace
@@ -97,7 +99,7 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Unreadable bytes change nothing, the undo history included.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
 

@@ -101,7 +101,8 @@ TEST (ToneFilter, ResponseIsATwoPoleFilterWithAQualityOfZeroPointEight)
         ToneFilter filter (c.type);
         filter.setCutoff (c.cutoff, kRate);
         for (const auto frequency : c.frequencies)
-            EXPECT_NEAR (measuredGainDb (filter, frequency), expectedDb (c.type, c.cutoff, frequency), 0.05)
+            EXPECT_NEAR (measuredGainDb (filter, frequency),
+                         expectedDb (c.type, static_cast<double> (c.cutoff), frequency), 0.05)
                 << c.cutoff << " Hz filter at " << frequency << " Hz";
     }
 

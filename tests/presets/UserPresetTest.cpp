@@ -132,10 +132,14 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     ASSERT_TRUE (presetFolder().getChildFile ("Text.xml").replaceWithText ("just some words"));
     ASSERT_TRUE (presetFolder().getChildFile ("Folder.xml").createDirectory());
     ASSERT_TRUE (presetFolder().getChildFile ("Pad.old.xml").replaceWithText ("<PARAMETERS/>"));
+    const auto deeplyNested = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 200000);
+    ASSERT_TRUE (presetFolder().getChildFile ("Deep.xml").replaceWithText (deeplyNested));
+    ASSERT_TRUE (
+        presetFolder().getChildFile ("Endless.xml").replaceWithText ("<PARAMETERS><?x?>text</PARAMETERS>"));
     processor.setCurrentPreset ("Mine", true, true);
     const auto before = processor.getStateTree();
 
-    for (const auto* name : { "Text", "Folder", "Missing", "Pad.old" })
+    for (const auto* name : { "Text", "Folder", "Missing", "Pad.old", "Deep", "Endless" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before)) << name;

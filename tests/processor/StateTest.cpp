@@ -171,14 +171,26 @@ TEST (HostState, UnreadableBytesChangeNothing)
         bytes.copyFrom (&littleEndian, 4, 4);
         return bytes;
     };
-    juce::MemoryBlock notXml;
+    const auto wrap = [] (const juce::String& text, std::uint32_t length)
     {
-        juce::MemoryOutputStream out (notXml, false);
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream out (bytes, false);
         out.write ("VC2!", 4);
-        out.writeInt (11);
-        out.write ("not xml <<<", 11);
+        out.writeInt (static_cast<int> (length));
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         out.writeByte (0);
-    }
+        return bytes;
+    };
+    const auto xmlText = source.processor.getStateTree().toXmlString();
+    const auto truncated = xmlText.substring (0, xmlText.length() / 2);
+    const auto hundredMegabytes = 100u * 1024u * 1024u;
+
+    // A document ending in the first byte of a three-byte character.
+    const char brokenCharacter[] = "VC2!\x0e\0\0\0<PARAMETERS/>\xe0";
+    const juce::MemoryBlock notUtf8 (brokenCharacter, sizeof (brokenCharacter));
+
+    // The framework's parser recurses per level: this depth would overflow the stack.
+    const auto deeplyNested = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 200000);
 
     struct Case
     {
@@ -192,7 +204,15 @@ TEST (HostState, UnreadableBytesChangeNothing)
         { "zero length", withLength (0) },
         { "length with the top bit set",
           withLength (0x80000000u | static_cast<std::uint32_t> (valid.getSize())) },
-        { "text that is not XML", notXml },
+        { "text that is not XML", wrap ("not xml <<<", 11) },
+        { "a truncated document",
+          wrap (truncated, static_cast<std::uint32_t> (truncated.getNumBytesAsUTF8())) },
+        { "a 100 MB length over a truncated document", wrap (truncated, hundredMegabytes) },
+        { "a deeply nested document",
+          wrap (deeplyNested, static_cast<std::uint32_t> (deeplyNested.length())) },
+        // The framework's parser would never return from this one.
+        { "a processing instruction inside an element", wrap ("<PARAMETERS><?x?>text</PARAMETERS>", 34) },
+        { "text that is not UTF-8", notUtf8 },
     };
 
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 #include "OfflineRenderer.h"
 #include "ParameterText.h"
+#include "presets/StateXml.h"
 
 #include <iostream>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -186,8 +187,7 @@ std::optional<juce::String> configure (OrvaneAudioProcessor& processor, const Co
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (commandLine.statePath);
         if (! file.loadFileAsData (state))
             return "cannot read state file " + file.getFullPathName();
-        if (juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize())) ==
-            nullptr)
+        if (parseStateXmlFromBinary (state.getData(), static_cast<int> (state.getSize())) == nullptr)
             return "state file " + file.getFullPathName() + " does not parse";
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
