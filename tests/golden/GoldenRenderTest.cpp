@@ -12,7 +12,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace
@@ -27,7 +26,7 @@ constexpr std::array<int, 4> kProbeSamples { 24000, 60000, 96000, 144000 };
 struct GoldenCase
 {
     const char* name;
-    std::vector<std::pair<const char*, float>> settings;
+    EngineSettings settings;
     int channels = 2;
     int freezeFromBlock = -1; // -1: never frozen
     bool playing = false;     // a 120 BPM host transport, playing from the first block
@@ -45,17 +44,7 @@ std::vector<GoldenCase> goldenCases()
         { "defaults", {} },
         { "transform0", { { "transform", 0.0f } } },
         { "transform100", { { "transform", 100.0f } } },
-        { "heaviest",
-          { { "grainSize", 800.0f },
-            { "grainRate", 60.0f },
-            { "density", 6.0f },
-            { "transform", 100.0f },
-            { "motion", 100.0f },
-            { "diffuse", 100.0f },
-            { "space", 100.0f },
-            { "spaceSize", 100.0f },
-            { "color", 100.0f },
-            { "feedback", 85.0f } } },
+        { "heaviest", heaviestSettings() },
         { "reverse", { { "transform", 100.0f }, { "reverse", 100.0f } } },
         { "freezePartWay", {}, 2, 150 },
         { "feedbackMax", { { "transform", 100.0f }, { "feedback", 85.0f } } },
@@ -67,13 +56,6 @@ std::vector<GoldenCase> goldenCases()
         // Grains locked to a running host transport.
         { "tempoSync16th", { { "rateSync", 3.0f } }, 2, -1, true },
     };
-}
-
-// Plucks every 250 ms, a fifth apart between the channels, over a quiet noise floor.
-float goldenInput (int channel, long long i)
-{
-    const auto decay = static_cast<float> (std::exp (-static_cast<double> (i % 12000) / 2400.0));
-    return decay * sineAt (i, channel == 0 ? 220.0 : 330.0, kSampleRate, 0.6f) + 0.05f * noiseAt (channel, i);
 }
 
 struct Render
@@ -91,8 +73,7 @@ Render render (const GoldenCase& goldenCase)
     if (goldenCase.playing)
         harness.processor.setPlayHead (&playHead);
 
-    for (const auto& [id, value] : goldenCase.settings)
-        harness.set (id, value);
+    harness.set (goldenCase.settings);
     harness.processor.prepareToPlay (kSampleRate, kBlockSize);
     harness.processor.setGrainRandomState (kSeed);
 
@@ -104,7 +85,7 @@ Render render (const GoldenCase& goldenCase)
             harness.set ("freeze", 1.0f);
         playHead.info.setPpqPosition (static_cast<double> (harness.samplesProcessed) / kSamplesPerBeat);
 
-        const auto buffer = harness.process (kBlockSize, goldenInput);
+        const auto buffer = harness.process (kBlockSize, pluckAt);
         for (int channel = 0; channel < goldenCase.channels; ++channel)
         {
             const auto* samples = buffer.getReadPointer (channel);
