@@ -9,7 +9,7 @@ set -euo pipefail
 
 filter="${1:-Stage/|Processor/}"
 bench="${2:-$(dirname "$0")/../build/bench/orvane_bench}"
-export ORVANE_BENCH_ITERATIONS="${ORVANE_BENCH_ITERATIONS:-20}"
+export ORVANE_BENCH_ITERATIONS="${ORVANE_BENCH_ITERATIONS:-150}"
 block_size=512
 
 work="$(mktemp -d)"
