@@ -242,15 +242,14 @@ void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int
     grain.fadeLength = burst.fadeLength;
     grain.gainLeft = (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain;
     grain.gainRight = (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain;
-    envelopeFades[slot] = burst.envelopeFade;
+    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade };
     ++activeGrains;
 }
 
 StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
 {
-    StereoSample sum;
     if (activeGrains == 0)
-        return sum;
+        return {};
 
     const auto& buffer = capture.getBuffer();
     const auto* left = buffer.getReadPointer (0);
@@ -258,6 +257,8 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
     const auto length = buffer.getNumSamples();
     const auto span = static_cast<double> (length);
 
+    auto sumLeft = 0.0f;
+    auto sumRight = 0.0f;
     auto remaining = activeGrains;
     for (size_t slot = 0; slot < grains.size() && remaining > 0; ++slot)
     {
@@ -268,21 +269,25 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
         --remaining;
         jassert (grain.age < grain.length && grain.position >= 0.0 && grain.position < span);
 
-        const auto fade = envelopeFades[slot];
-        const auto tail = grain.length - grain.age - 1;
-        auto envelope = 1.0f;
-        if (grain.age < fade)
-            envelope = fadeGain (grain.age, fade);
-        if (tail < fade)
-            envelope *= fadeGain (tail, fade);
-
         // The position is always wrapped into [0, length), so the interpolated read needs no fmod,
         // and truncation is its floor.
         const auto index = static_cast<int> (grain.position);
         const auto fraction = static_cast<float> (grain.position - index);
         const auto next = index + 1 < length ? index + 1 : 0;
-        sum.left += (left[index] + (left[next] - left[index]) * fraction) * envelope * grain.gainLeft;
-        sum.right += (right[index] + (right[next] - right[index]) * fraction) * envelope * grain.gainRight;
+        auto sampleLeft = left[index] + (left[next] - left[index]) * fraction;
+        auto sampleRight = right[index] + (right[next] - right[index]) * fraction;
+
+        // In the flat middle the envelope is exactly 1 and its multiplication is left out. Only one
+        // fade applies at a time, so the gain follows the distance to the nearer end.
+        const auto age = grain.age;
+        if (const auto& envelope = envelopes[slot]; age < envelope.fade || age >= envelope.flatEnd)
+        {
+            const auto gain = fadeGain (std::min (age, grain.length - 1 - age), envelope.fade);
+            sampleLeft *= gain;
+            sampleRight *= gain;
+        }
+        sumLeft += sampleLeft * grain.gainLeft;
+        sumRight += sampleRight * grain.gainRight;
 
         // One step from a wrapped position lands within one length of the range, where fmod is exact
         // and equals this single add or subtract; a sum that rounds up to the length counts as 0.
@@ -299,11 +304,12 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
         }
         grain.position = position;
 
-        if (++grain.age >= grain.length)
+        grain.age = age + 1;
+        if (grain.age >= grain.length)
         {
             grain.active = false;
             --activeGrains;
         }
     }
-    return sum;
+    return { sumLeft, sumRight };
 }

@@ -88,10 +88,18 @@ private:
     GrainParameters parameters;
     double sampleRate = EngineMath::kFallbackSampleRate;
 
-    // Voices, always visited in slot order; envelopeFades holds each slot's rendered fade, which
-    // is the stored fade length limited to (length - 1) / 2 samples.
+    // Each slot's envelope, fixed at spawn: the rendered fade is the stored fade length limited to
+    // (length - 1) / 2 samples, so the two fades never overlap and the envelope is flat from age
+    // fade up to age flatEnd = length - fade.
+    struct Envelope
+    {
+        int fade = 1;
+        int flatEnd = 0;
+    };
+
+    // Voices, always visited in slot order
     std::array<Grain, kMaxGrains> grains {};
-    std::array<int, kMaxGrains> envelopeFades {};
+    std::array<Envelope, kMaxGrains> envelopes {};
     int activeGrains = 0;
 
     // Scheduler and generator
