@@ -160,8 +160,12 @@ void GrainEngine::scheduleGrains (double bpm, float transform, double driftPhase
         return;
 
     const auto burst = makeBurst (transform, triggersPerSecond, grainCount, driftPhase, capture);
+    auto leader = static_cast<size_t> (kMaxGrains);
     for (int index = 0; index < grainCount; ++index)
-        spawnGrain (burst, index, capture.getWriteIndex(), capture.getLength());
+    {
+        const auto slot = spawnGrain (burst, index, leader, capture.getWriteIndex(), capture.getLength());
+        leader = std::min (leader, slot);
+    }
 }
 
 GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSecond, int grainCount,
@@ -208,11 +212,12 @@ GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSe
     return burst;
 }
 
-void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept
+size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
+                                int captureLength) noexcept
 {
     const auto directionDraw = nextRandom01();
     if (burst.available <= burst.length + kMaterialMargin)
-        return;
+        return kMaxGrains;
 
     const auto offset =
         burst.count > 1 ? (index - (burst.count - 1) * 0.5) * burst.length * kFanSpacing : 0.0;
@@ -224,7 +229,7 @@ void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int
 
     // No voice stealing: a full pool drops the grain.
     if (activeGrains == kMaxGrains)
-        return;
+        return kMaxGrains;
 
     const auto slot = static_cast<size_t> (
         std::find_if (grains.begin(), grains.end(), [] (const Grain& grain) { return ! grain.active; }) -
@@ -242,8 +247,11 @@ void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int
     grain.fadeLength = burst.fadeLength;
     grain.gainLeft = (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain;
     grain.gainRight = (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain;
-    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade };
+    // Later grains of a burst take higher slots, since the lower ones are busy by then.
+    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade, std::min (leader, slot),
+                        1.0f };
     ++activeGrains;
+    return slot;
 }
 
 StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
@@ -280,9 +288,11 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
         // In the flat middle the envelope is exactly 1 and its multiplication is left out. Only one
         // fade applies at a time, so the gain follows the distance to the nearer end.
         const auto age = grain.age;
-        if (const auto& envelope = envelopes[slot]; age < envelope.fade || age >= envelope.flatEnd)
+        if (auto& envelope = envelopes[slot]; age < envelope.fade || age >= envelope.flatEnd)
         {
-            const auto gain = fadeGain (std::min (age, grain.length - 1 - age), envelope.fade);
+            if (envelope.leader == slot)
+                envelope.gain = fadeGain (std::min (age, grain.length - 1 - age), envelope.fade);
+            const auto gain = envelopes[envelope.leader].gain;
             sampleLeft *= gain;
             sampleRight *= gain;
         }

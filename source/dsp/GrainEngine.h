@@ -81,7 +81,9 @@ private:
 
     Burst makeBurst (float transform, double triggersPerSecond, int grainCount, double driftPhase,
                      const CaptureBuffer& capture) const noexcept;
-    void spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept;
+    // Returns the slot it filled, or kMaxGrains when no grain started.
+    size_t spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
+                       int captureLength) noexcept;
     double triggerInterval (double bpm, double driftPhase) const noexcept;
 
     // Parameters
@@ -90,11 +92,15 @@ private:
 
     // Each slot's envelope, fixed at spawn: the rendered fade is the stored fade length limited to
     // (length - 1) / 2 samples, so the two fades never overlap and the envelope is flat from age
-    // fade up to age flatEnd = length - fade.
+    // fade up to age flatEnd = length - fade. The grains of one burst start together with the same
+    // length, so their envelopes are equal at every sample: the burst's first slot, which rendering
+    // reaches first, computes the fade gain into `gain` and the others read it there.
     struct Envelope
     {
         int fade = 1;
         int flatEnd = 0;
+        size_t leader = 0;
+        float gain = 1.0f;
     };
 
     // Voices, always visited in slot order
