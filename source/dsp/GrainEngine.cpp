@@ -248,8 +248,8 @@ size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, in
     grain.gainLeft = (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain;
     grain.gainRight = (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain;
     // Later grains of a burst take higher slots, since the lower ones are busy by then.
-    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade, std::min (leader, slot),
-                        1.0f };
+    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade, leader > slot,
+                        std::min (leader, slot), 1.0f };
     ++activeGrains;
     return slot;
 }
@@ -262,46 +262,51 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
     const auto& buffer = capture.getBuffer();
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (1);
-    const auto length = buffer.getNumSamples();
+    const auto length = static_cast<std::ptrdiff_t> (buffer.getNumSamples());
     const auto span = static_cast<double> (length);
 
     auto sumLeft = 0.0f;
     auto sumRight = 0.0f;
-    auto remaining = activeGrains;
-    for (size_t slot = 0; slot < grains.size() && remaining > 0; ++slot)
+    // activeGrains counts the active slots, so the walk ends at the last of them.
+    jassert (activeGrains ==
+             std::count_if (grains.begin(), grains.end(), [] (const Grain& each) { return each.active; }));
+    auto* grain = grains.data();
+    auto* envelope = envelopes.data();
+    for (auto remaining = activeGrains; remaining > 0; ++grain, ++envelope)
     {
-        auto& grain = grains[slot];
-        if (! grain.active)
+        if (! grain->active)
             continue;
 
         --remaining;
-        jassert (grain.age < grain.length && grain.position >= 0.0 && grain.position < span);
+        jassert (grain->age < grain->length && grain->position >= 0.0 && grain->position < span);
 
         // The position is always wrapped into [0, length), so the interpolated read needs no fmod,
         // and truncation is its floor.
-        const auto index = static_cast<int> (grain.position);
-        const auto fraction = static_cast<float> (grain.position - index);
-        const auto next = index + 1 < length ? index + 1 : 0;
-        auto sampleLeft = left[index] + (left[next] - left[index]) * fraction;
-        auto sampleRight = right[index] + (right[next] - right[index]) * fraction;
+        const auto index = static_cast<std::ptrdiff_t> (grain->position);
+        const auto fraction = static_cast<float> (grain->position - static_cast<double> (index));
+        const auto* frameLeft = left + index;
+        const auto* frameRight = right + index;
+        const auto step = index + 1 < length ? 1 : 1 - length; // to the next frame, or back to the first
+        auto sampleLeft = frameLeft[0] + (frameLeft[step] - frameLeft[0]) * fraction;
+        auto sampleRight = frameRight[0] + (frameRight[step] - frameRight[0]) * fraction;
 
         // In the flat middle the envelope is exactly 1 and its multiplication is left out. Only one
         // fade applies at a time, so the gain follows the distance to the nearer end.
-        const auto age = grain.age;
-        if (auto& envelope = envelopes[slot]; age < envelope.fade || age >= envelope.flatEnd)
+        const auto age = grain->age;
+        if (age < envelope->fade || age >= envelope->flatEnd)
         {
-            if (envelope.leader == slot)
-                envelope.gain = fadeGain (std::min (age, grain.length - 1 - age), envelope.fade);
-            const auto gain = envelopes[envelope.leader].gain;
+            if (envelope->leads)
+                envelope->gain = fadeGain (std::min (age, grain->length - 1 - age), envelope->fade);
+            const auto gain = envelopes[envelope->leader].gain;
             sampleLeft *= gain;
             sampleRight *= gain;
         }
-        sumLeft += sampleLeft * grain.gainLeft;
-        sumRight += sampleRight * grain.gainRight;
+        sumLeft += sampleLeft * grain->gainLeft;
+        sumRight += sampleRight * grain->gainRight;
 
         // One step from a wrapped position lands within one length of the range, where fmod is exact
         // and equals this single add or subtract; a sum that rounds up to the length counts as 0.
-        auto position = grain.position + grain.increment;
+        auto position = grain->position + grain->increment;
         if (position < 0.0)
         {
             position += span;
@@ -312,12 +317,12 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
         {
             position -= span;
         }
-        grain.position = position;
+        grain->position = position;
 
-        grain.age = age + 1;
-        if (grain.age >= grain.length)
+        grain->age = age + 1;
+        if (grain->age >= grain->length)
         {
-            grain.active = false;
+            grain->active = false;
             --activeGrains;
         }
     }

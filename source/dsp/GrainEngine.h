@@ -93,12 +93,14 @@ private:
     // Each slot's envelope, fixed at spawn: the rendered fade is the stored fade length limited to
     // (length - 1) / 2 samples, so the two fades never overlap and the envelope is flat from age
     // fade up to age flatEnd = length - fade. The grains of one burst start together with the same
-    // length, so their envelopes are equal at every sample: the burst's first slot, which rendering
-    // reaches first, computes the fade gain into `gain` and the others read it there.
+    // length, so their envelopes are equal at every sample: the burst's first slot (the one that
+    // leads), which rendering reaches first, computes the fade gain into `gain`, and every grain of
+    // the burst reads it from its leader's slot.
     struct Envelope
     {
         int fade = 1;
         int flatEnd = 0;
+        bool leads = true;
         size_t leader = 0;
         float gain = 1.0f;
     };
