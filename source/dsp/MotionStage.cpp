@@ -48,12 +48,14 @@ StereoSample MotionStage::process (float left, float right, float amount) noexce
     if (length <= kUnpreparedLength)
         return { left, right };
 
+    // Without depth a sine times the depth is a zero, which leaves the centre delay as it is, so both
+    // channels read at the centre delay and the sines need not be taken.
     const auto depth = kDepthSeconds * static_cast<double> (a) * sampleRate;
+    const auto sweepLeft = depth != 0.0 ? std::sin (motionPhase) * depth : 0.0;
+    const auto sweepRight = depth != 0.0 ? std::sin (motionPhase + kOppositePhase) * depth : 0.0;
     const auto writePosition = static_cast<double> (motionWriteIndex);
-    const auto delayedLeft =
-        readInterpolated (motionBuffer, 0, writePosition - (std::sin (motionPhase) * depth + centreDelay));
-    const auto delayedRight = readInterpolated (
-        motionBuffer, 1, writePosition - (std::sin (motionPhase + kOppositePhase) * depth + centreDelay));
+    const auto delayedLeft = readInterpolated (motionBuffer, 0, writePosition - (sweepLeft + centreDelay));
+    const auto delayedRight = readInterpolated (motionBuffer, 1, writePosition - (sweepRight + centreDelay));
 
     motionBuffer.setSample (0, motionWriteIndex, left);
     motionBuffer.setSample (1, motionWriteIndex, right);
