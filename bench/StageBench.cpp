@@ -216,6 +216,7 @@ void stereoStage (benchmark::State& state)
 
 void color (benchmark::State& state)
 {
+    const auto shape = colorShape (1.0f);
     Sink sink;
     auto block = 0;
     for (auto _ : state)
@@ -227,8 +228,8 @@ void color (benchmark::State& state)
             {
                 for (int i = 0; i < kBlockSize; ++i)
                 {
-                    sink.left()[i] = processColor (left[i], 1.0f);
-                    sink.right()[i] = processColor (right[i], 1.0f);
+                    sink.left()[i] = processColor (left[i], shape);
+                    sink.right()[i] = processColor (right[i], shape);
                 }
             });
         sink.keep();
