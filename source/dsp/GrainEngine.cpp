@@ -284,11 +284,9 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
         // and truncation is its floor.
         const auto index = static_cast<std::ptrdiff_t> (grain->position);
         const auto fraction = static_cast<float> (grain->position - static_cast<double> (index));
-        const auto* frameLeft = left + index;
-        const auto* frameRight = right + index;
-        const auto step = index + 1 < length ? 1 : 1 - length; // to the next frame, or back to the first
-        auto sampleLeft = frameLeft[0] + (frameLeft[step] - frameLeft[0]) * fraction;
-        auto sampleRight = frameRight[0] + (frameRight[step] - frameRight[0]) * fraction;
+        const auto next = index + 1 < length ? index + 1 : 0;
+        auto sampleLeft = left[index] + (left[next] - left[index]) * fraction;
+        auto sampleRight = right[index] + (right[next] - right[index]) * fraction;
 
         // In the flat middle the envelope is exactly 1 and its multiplication is left out. Only one
         // fade applies at a time, so the gain follows the distance to the nearer end.
