@@ -144,12 +144,9 @@ double GrainEngine::triggerInterval (double bpm, double driftPhase) const noexce
     return interval * (1.0 + 0.1 * drift * std::sin (0.81 * driftPhase + 0.65));
 }
 
-void GrainEngine::scheduleGrains (double bpm, float transform, double driftPhase,
-                                  const CaptureBuffer& capture) noexcept
+void GrainEngine::trigger (double bpm, float transform, double driftPhase,
+                           const CaptureBuffer& capture) noexcept
 {
-    if (--samplesUntilNextGrain > 0)
-        return;
-
     // The countdown is re-armed even when no grain can start.
     const auto interval = triggerInterval (bpm, driftPhase);
     samplesUntilNextGrain = std::max (roundToSamples (interval), 1);

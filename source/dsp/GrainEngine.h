@@ -66,7 +66,11 @@ public:
     // One scheduler tick per sample; on a trigger it reads the parameters and starts a burst.
     // driftPhase is the slow modulation phase in [0, 2 pi).
     void scheduleGrains (double bpm, float transform, double driftPhase,
-                         const CaptureBuffer& capture) noexcept;
+                         const CaptureBuffer& capture) noexcept
+    {
+        if (--samplesUntilNextGrain <= 0)
+            trigger (bpm, transform, driftPhase, capture);
+    }
 
     // The sum of all active grains for this sample; advances them and retires finished ones.
     // The capture must keep its length while grains play: reset after preparing it again.
@@ -78,6 +82,9 @@ public:
 
 private:
     struct Burst;
+
+    // The scheduler's trigger: re-arms the countdown and starts a burst.
+    void trigger (double bpm, float transform, double driftPhase, const CaptureBuffer& capture) noexcept;
 
     Burst makeBurst (float transform, double triggersPerSecond, int grainCount, double driftPhase,
                      const CaptureBuffer& capture) const noexcept;
