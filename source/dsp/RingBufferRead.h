@@ -22,8 +22,21 @@ inline double wrapPosition (double position, int length) noexcept
     return wrapDistantPosition (position, length);
 }
 
-// Linear interpolation of one channel of a ring buffer at a fractional position, which is taken
-// modulo the buffer length. Empty buffers read as 0; the channel is clamped to those present.
+// Linear interpolation of a ring of `length` samples (at least 2) at a fractional position, which is
+// taken modulo the length.
+inline float readInterpolated (const float* samples, int length, double position) noexcept
+{
+    jassert (length > 1);
+    const auto wrapped = wrapPosition (position, length);
+    // The wrapped position is never negative, so truncation is its floor.
+    const auto index = static_cast<int> (wrapped);
+    const auto fraction = static_cast<float> (wrapped - index);
+    const auto next = index + 1 < length ? index + 1 : 0;
+    return samples[index] + (samples[next] - samples[index]) * fraction;
+}
+
+// The same for one channel of a ring buffer. Empty buffers read as 0; the channel is clamped to
+// those present.
 inline float readInterpolated (const juce::AudioBuffer<float>& buffer, int channel, double position) noexcept
 {
     const auto length = buffer.getNumSamples();
@@ -31,11 +44,6 @@ inline float readInterpolated (const juce::AudioBuffer<float>& buffer, int chann
     if (length <= 1 || channels <= 0)
         return 0.0f;
 
-    const auto* samples = buffer.getReadPointer (juce::jlimit (0, channels - 1, channel));
-    const auto wrapped = wrapPosition (position, length);
-    // The wrapped position is never negative, so truncation is its floor.
-    const auto index = static_cast<int> (wrapped);
-    const auto fraction = static_cast<float> (wrapped - index);
-    const auto next = index + 1 < length ? index + 1 : 0;
-    return samples[index] + (samples[next] - samples[index]) * fraction;
+    return readInterpolated (buffer.getReadPointer (juce::jlimit (0, channels - 1, channel)), length,
+                             position);
 }
