@@ -8,9 +8,6 @@ namespace
 {
 constexpr int kChannels = 2;
 
-// Below this the feedback is treated as off, so the capture receives the input alone.
-constexpr float kFeedbackThreshold = 0.00001f;
-constexpr float kFeedbackDrive = 0.72f;
 constexpr float kFeedbackScale = 0.84f;
 
 constexpr float kMinimumReachSeconds = 1.0f;
@@ -40,31 +37,6 @@ void CaptureBuffer::clear() noexcept
     buffer.clear();
     writeIndex = 0;
     capturedSamples.store (0, std::memory_order_relaxed);
-}
-
-void CaptureBuffer::write (float inLeft, float inRight, float feedbackLeft, float feedbackRight,
-                           float feedbackGain) noexcept
-{
-    if (! isUsable())
-        return;
-
-    const auto withFeedback = [feedbackGain] (float input, float feedback)
-    {
-        const auto fedBack =
-            feedbackGain > kFeedbackThreshold ? std::tanh (feedback * feedbackGain * kFeedbackDrive) : 0.0f;
-        return juce::jlimit (-kSampleLimit, kSampleLimit, input + fedBack);
-    };
-
-    buffer.getWritePointer (0)[writeIndex] = withFeedback (inLeft, feedbackLeft);
-    buffer.getWritePointer (1)[writeIndex] = withFeedback (inRight, feedbackRight);
-
-    const auto length = buffer.getNumSamples();
-    if (++writeIndex == length)
-        writeIndex = 0;
-
-    const auto captured = capturedSamples.load (std::memory_order_relaxed);
-    if (captured < length)
-        capturedSamples.store (captured + 1, std::memory_order_relaxed);
 }
 
 float feedbackGain (float feedbackUnit, float transform) noexcept

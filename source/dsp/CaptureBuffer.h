@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The stereo ring that records the input, plus a saturated share of the grain output, for the
@@ -14,6 +15,10 @@ public:
     static constexpr int kMinimumLength = 2048;
     static constexpr int kUnusableLength = 8;
     static constexpr float kSampleLimit = 4.0f;
+
+    // Below this feedback gain the capture receives the input alone.
+    static constexpr float kFeedbackThreshold = 0.00001f;
+    static constexpr float kFeedbackDrive = 0.72f;
 
     CaptureBuffer() = default;
     CaptureBuffer (const CaptureBuffer&) = delete;
@@ -29,7 +34,30 @@ public:
     // Records one frame: the input plus tanh of the scaled feedback source, clamped to +-4.
     // Callers skip it while the capture is frozen; a ring of 8 frames or less records nothing.
     void write (float inLeft, float inRight, float feedbackLeft, float feedbackRight,
-                float feedbackGain) noexcept;
+                float feedbackGain) noexcept
+    {
+        if (! isUsable())
+            return;
+
+        const auto withFeedback = [feedbackGain] (float input, float feedback)
+        {
+            const auto fedBack = feedbackGain > kFeedbackThreshold
+                                     ? std::tanh (feedback * feedbackGain * kFeedbackDrive)
+                                     : 0.0f;
+            return juce::jlimit (-kSampleLimit, kSampleLimit, input + fedBack);
+        };
+
+        buffer.getWritePointer (0)[writeIndex] = withFeedback (inLeft, feedbackLeft);
+        buffer.getWritePointer (1)[writeIndex] = withFeedback (inRight, feedbackRight);
+
+        const auto length = buffer.getNumSamples();
+        if (++writeIndex == length)
+            writeIndex = 0;
+
+        const auto captured = capturedSamples.load (std::memory_order_relaxed);
+        if (captured < length)
+            capturedSamples.store (captured + 1, std::memory_order_relaxed);
+    }
 
     const juce::AudioBuffer<float>& getBuffer() const noexcept { return buffer; }
     int getLength() const noexcept { return buffer.getNumSamples(); }

@@ -144,12 +144,9 @@ double GrainEngine::triggerInterval (double bpm, double driftPhase) const noexce
     return interval * (1.0 + 0.1 * drift * std::sin (0.81 * driftPhase + 0.65));
 }
 
-void GrainEngine::scheduleGrains (double bpm, float transform, double driftPhase,
-                                  const CaptureBuffer& capture) noexcept
+void GrainEngine::trigger (double bpm, float transform, double driftPhase,
+                           const CaptureBuffer& capture) noexcept
 {
-    if (--samplesUntilNextGrain > 0)
-        return;
-
     // The countdown is re-armed even when no grain can start.
     const auto interval = triggerInterval (bpm, driftPhase);
     samplesUntilNextGrain = std::max (roundToSamples (interval), 1);
@@ -160,8 +157,12 @@ void GrainEngine::scheduleGrains (double bpm, float transform, double driftPhase
         return;
 
     const auto burst = makeBurst (transform, triggersPerSecond, grainCount, driftPhase, capture);
+    auto leader = static_cast<size_t> (kMaxGrains);
     for (int index = 0; index < grainCount; ++index)
-        spawnGrain (burst, index, capture.getWriteIndex(), capture.getLength());
+    {
+        const auto slot = spawnGrain (burst, index, leader, capture.getWriteIndex(), capture.getLength());
+        leader = std::min (leader, slot);
+    }
 }
 
 GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSecond, int grainCount,
@@ -208,11 +209,12 @@ GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSe
     return burst;
 }
 
-void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept
+size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
+                                int captureLength) noexcept
 {
     const auto directionDraw = nextRandom01();
     if (burst.available <= burst.length + kMaterialMargin)
-        return;
+        return kMaxGrains;
 
     const auto offset =
         burst.count > 1 ? (index - (burst.count - 1) * 0.5) * burst.length * kFanSpacing : 0.0;
@@ -224,7 +226,7 @@ void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int
 
     // No voice stealing: a full pool drops the grain.
     if (activeGrains == kMaxGrains)
-        return;
+        return kMaxGrains;
 
     const auto slot = static_cast<size_t> (
         std::find_if (grains.begin(), grains.end(), [] (const Grain& grain) { return ! grain.active; }) -
@@ -242,51 +244,64 @@ void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int
     grain.fadeLength = burst.fadeLength;
     grain.gainLeft = (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain;
     grain.gainRight = (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain;
-    envelopeFades[slot] = burst.envelopeFade;
+    // Later grains of a burst take higher slots, since the lower ones are busy by then.
+    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade, leader > slot,
+                        std::min (leader, slot), 1.0f };
     ++activeGrains;
+    return slot;
 }
 
 StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
 {
-    StereoSample sum;
     if (activeGrains == 0)
-        return sum;
+        return {};
 
     const auto& buffer = capture.getBuffer();
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (1);
-    const auto length = buffer.getNumSamples();
+    const auto length = static_cast<std::ptrdiff_t> (buffer.getNumSamples());
     const auto span = static_cast<double> (length);
 
-    auto remaining = activeGrains;
-    for (size_t slot = 0; slot < grains.size() && remaining > 0; ++slot)
+    auto sumLeft = 0.0f;
+    auto sumRight = 0.0f;
+    // activeGrains counts the active slots, so the walk ends at the last of them.
+    jassert (activeGrains ==
+             std::count_if (grains.begin(), grains.end(), [] (const Grain& each) { return each.active; }));
+    auto* grain = grains.data();
+    auto* envelope = envelopes.data();
+    for (auto remaining = activeGrains; remaining > 0; ++grain, ++envelope)
     {
-        auto& grain = grains[slot];
-        if (! grain.active)
+        if (! grain->active)
             continue;
 
         --remaining;
-        jassert (grain.age < grain.length && grain.position >= 0.0 && grain.position < span);
-
-        const auto fade = envelopeFades[slot];
-        const auto tail = grain.length - grain.age - 1;
-        auto envelope = 1.0f;
-        if (grain.age < fade)
-            envelope = fadeGain (grain.age, fade);
-        if (tail < fade)
-            envelope *= fadeGain (tail, fade);
+        jassert (grain->age < grain->length && grain->position >= 0.0 && grain->position < span);
 
         // The position is always wrapped into [0, length), so the interpolated read needs no fmod,
         // and truncation is its floor.
-        const auto index = static_cast<int> (grain.position);
-        const auto fraction = static_cast<float> (grain.position - index);
+        const auto index = static_cast<std::ptrdiff_t> (grain->position);
+        const auto fraction = static_cast<float> (grain->position - static_cast<double> (index));
         const auto next = index + 1 < length ? index + 1 : 0;
-        sum.left += (left[index] + (left[next] - left[index]) * fraction) * envelope * grain.gainLeft;
-        sum.right += (right[index] + (right[next] - right[index]) * fraction) * envelope * grain.gainRight;
+        auto sampleLeft = left[index] + (left[next] - left[index]) * fraction;
+        auto sampleRight = right[index] + (right[next] - right[index]) * fraction;
+
+        // In the flat middle the envelope is exactly 1 and its multiplication is left out. Only one
+        // fade applies at a time, so the gain follows the distance to the nearer end.
+        const auto age = grain->age;
+        if (age < envelope->fade || age >= envelope->flatEnd)
+        {
+            if (envelope->leads)
+                envelope->gain = fadeGain (std::min (age, grain->length - 1 - age), envelope->fade);
+            const auto gain = envelopes[envelope->leader].gain;
+            sampleLeft *= gain;
+            sampleRight *= gain;
+        }
+        sumLeft += sampleLeft * grain->gainLeft;
+        sumRight += sampleRight * grain->gainRight;
 
         // One step from a wrapped position lands within one length of the range, where fmod is exact
         // and equals this single add or subtract; a sum that rounds up to the length counts as 0.
-        auto position = grain.position + grain.increment;
+        auto position = grain->position + grain->increment;
         if (position < 0.0)
         {
             position += span;
@@ -297,13 +312,14 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
         {
             position -= span;
         }
-        grain.position = position;
+        grain->position = position;
 
-        if (++grain.age >= grain.length)
+        grain->age = age + 1;
+        if (grain->age >= grain->length)
         {
-            grain.active = false;
+            grain->active = false;
             --activeGrains;
         }
     }
-    return sum;
+    return { sumLeft, sumRight };
 }

@@ -66,7 +66,11 @@ public:
     // One scheduler tick per sample; on a trigger it reads the parameters and starts a burst.
     // driftPhase is the slow modulation phase in [0, 2 pi).
     void scheduleGrains (double bpm, float transform, double driftPhase,
-                         const CaptureBuffer& capture) noexcept;
+                         const CaptureBuffer& capture) noexcept
+    {
+        if (--samplesUntilNextGrain <= 0)
+            trigger (bpm, transform, driftPhase, capture);
+    }
 
     // The sum of all active grains for this sample; advances them and retires finished ones.
     // The capture must keep its length while grains play: reset after preparing it again.
@@ -79,19 +83,38 @@ public:
 private:
     struct Burst;
 
+    // The scheduler's trigger: re-arms the countdown and starts a burst.
+    void trigger (double bpm, float transform, double driftPhase, const CaptureBuffer& capture) noexcept;
+
     Burst makeBurst (float transform, double triggersPerSecond, int grainCount, double driftPhase,
                      const CaptureBuffer& capture) const noexcept;
-    void spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept;
+    // Returns the slot it filled, or kMaxGrains when no grain started.
+    size_t spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
+                       int captureLength) noexcept;
     double triggerInterval (double bpm, double driftPhase) const noexcept;
 
     // Parameters
     GrainParameters parameters;
     double sampleRate = EngineMath::kFallbackSampleRate;
 
-    // Voices, always visited in slot order; envelopeFades holds each slot's rendered fade, which
-    // is the stored fade length limited to (length - 1) / 2 samples.
+    // Each slot's envelope, fixed at spawn: the rendered fade is the stored fade length limited to
+    // (length - 1) / 2 samples, so the two fades never overlap and the envelope is flat from age
+    // fade up to age flatEnd = length - fade. The grains of one burst start together with the same
+    // length, so their envelopes are equal at every sample: the burst's first slot (the one that
+    // leads), which rendering reaches first, computes the fade gain into `gain`, and every grain of
+    // the burst reads it from its leader's slot.
+    struct Envelope
+    {
+        int fade = 1;
+        int flatEnd = 0;
+        bool leads = true;
+        size_t leader = 0;
+        float gain = 1.0f;
+    };
+
+    // Voices, always visited in slot order
     std::array<Grain, kMaxGrains> grains {};
-    std::array<int, kMaxGrains> envelopeFades {};
+    std::array<Envelope, kMaxGrains> envelopes {};
     int activeGrains = 0;
 
     // Scheduler and generator

@@ -48,15 +48,22 @@ StereoSample MotionStage::process (float left, float right, float amount) noexce
     if (length <= kUnpreparedLength)
         return { left, right };
 
+    // Without depth a sine times the depth is a zero, which leaves the centre delay as it is, so both
+    // channels read at the centre delay and the sines need not be taken.
     const auto depth = kDepthSeconds * static_cast<double> (a) * sampleRate;
-    const auto writePosition = static_cast<double> (motionWriteIndex);
-    const auto delayedLeft =
-        readInterpolated (motionBuffer, 0, writePosition - (std::sin (motionPhase) * depth + centreDelay));
-    const auto delayedRight = readInterpolated (
-        motionBuffer, 1, writePosition - (std::sin (motionPhase + kOppositePhase) * depth + centreDelay));
+    const auto sweepLeft = depth != 0.0 ? std::sin (motionPhase) * depth : 0.0;
+    const auto sweepRight = depth != 0.0 ? std::sin (motionPhase + kOppositePhase) * depth : 0.0;
 
-    motionBuffer.setSample (0, motionWriteIndex, left);
-    motionBuffer.setSample (1, motionWriteIndex, right);
+    // Writing through the buffer's pointers keeps it from counting as silent for the next reset.
+    auto* lineLeft = motionBuffer.getWritePointer (0);
+    auto* lineRight = motionBuffer.getWritePointer (1);
+    const auto writePosition = static_cast<double> (motionWriteIndex);
+    const auto delayedLeft = readInterpolated (lineLeft, length, writePosition - (sweepLeft + centreDelay));
+    const auto delayedRight =
+        readInterpolated (lineRight, length, writePosition - (sweepRight + centreDelay));
+
+    lineLeft[motionWriteIndex] = left;
+    lineRight[motionWriteIndex] = right;
     motionWriteIndex = motionWriteIndex + 1 < length ? motionWriteIndex + 1 : 0;
 
     motionPhase =

@@ -2,9 +2,48 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Folds a position into [0, length); non-finite positions and empty lengths give 0.
-double wrapPosition (double position, int length) noexcept;
+// Folds a position more than one length outside [0, length), a non-finite position or an empty
+// length the slow way, with fmod; wrapPosition handles everything else without a division.
+double wrapDistantPosition (double position, int length) noexcept;
 
-// Linear interpolation of one channel of a ring buffer at a fractional position, which is taken
-// modulo the buffer length. Empty buffers read as 0; the channel is clamped to those present.
-float readInterpolated (const juce::AudioBuffer<float>& buffer, int channel, double position) noexcept;
+// Folds a position into [0, length); non-finite positions and empty lengths give 0.
+inline double wrapPosition (double position, int length) noexcept
+{
+    // Within one length of the range fmod is exact and returns the position itself, so these two
+    // cases give the same bits as the general fold.
+    const auto span = static_cast<double> (length);
+    if (position >= 0.0 && position < span)
+        return position;
+    if (position < 0.0 && position > -span)
+    {
+        const auto wrapped = position + span;
+        return wrapped >= span ? 0.0 : wrapped;
+    }
+    return wrapDistantPosition (position, length);
+}
+
+// Linear interpolation of a ring of `length` samples (at least 2) at a fractional position, which is
+// taken modulo the length.
+inline float readInterpolated (const float* samples, int length, double position) noexcept
+{
+    jassert (length > 1);
+    const auto wrapped = wrapPosition (position, length);
+    // The wrapped position is never negative, so truncation is its floor.
+    const auto index = static_cast<int> (wrapped);
+    const auto fraction = static_cast<float> (wrapped - index);
+    const auto next = index + 1 < length ? index + 1 : 0;
+    return samples[index] + (samples[next] - samples[index]) * fraction;
+}
+
+// The same for one channel of a ring buffer. Empty buffers read as 0; the channel is clamped to
+// those present.
+inline float readInterpolated (const juce::AudioBuffer<float>& buffer, int channel, double position) noexcept
+{
+    const auto length = buffer.getNumSamples();
+    const auto channels = buffer.getNumChannels();
+    if (length <= 1 || channels <= 0)
+        return 0.0f;
+
+    return readInterpolated (buffer.getReadPointer (juce::jlimit (0, channels - 1, channel)), length,
+                             position);
+}

@@ -43,22 +43,6 @@ void ToneFilter::setCutoff (float cutoffHz, double sampleRate) noexcept
     a3 = g * a2;
 }
 
-float ToneFilter::processSample (int channel, float input) noexcept
-{
-    jassert (channel == 0 || channel == 1);
-    auto& ic1eq = state[static_cast<size_t> (channel * 2)];
-    auto& ic2eq = state[static_cast<size_t> (channel * 2 + 1)];
-
-    const auto d = input - ic2eq;
-    const auto band = a1 * ic1eq + a2 * d;
-    const auto low = ic2eq + a2 * ic1eq + a3 * d;
-    ic1eq = 2.0f * band - ic1eq;
-    ic2eq = 2.0f * low - ic2eq;
-
-    const auto output = type == Type::highPass ? input - k * band - low : low;
-    return std::isfinite (output) ? output : 0.0f;
-}
-
 ToneCutoffs toneCutoffs (float rawHpf, float rawLpf, float transform) noexcept
 {
     const auto highPass = juce::jlimit (kLowestCutoff, kHighPassSettingMax, rawHpf);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <juce_core/juce_core.h>
 
 // A two-pole trapezoidal state-variable filter with a quality factor of 0.8 (about 0.2 dB of
 // resonance), running both channels of a stereo signal on one set of coefficients.
@@ -27,7 +29,21 @@ public:
     void setCutoff (float cutoffHz, double sampleRate) noexcept;
 
     // Channel 0 is left, 1 right. A non-finite result comes out as 0.
-    float processSample (int channel, float input) noexcept;
+    float processSample (int channel, float input) noexcept
+    {
+        jassert (channel == 0 || channel == 1);
+        auto& ic1eq = state[static_cast<size_t> (channel * 2)];
+        auto& ic2eq = state[static_cast<size_t> (channel * 2 + 1)];
+
+        const auto d = input - ic2eq;
+        const auto band = a1 * ic1eq + a2 * d;
+        const auto low = ic2eq + a2 * ic1eq + a3 * d;
+        ic1eq = 2.0f * band - ic1eq;
+        ic2eq = 2.0f * low - ic2eq;
+
+        const auto output = type == Type::highPass ? input - k * band - low : low;
+        return std::isfinite (output) ? output : 0.0f;
+    }
 
 private:
     Type type;

@@ -281,7 +281,7 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         (juce::jlimit (0.0f, 2.0f, rawValue (Param::width) * 0.01f) - 1.0f) * transformAmount + 1.0f;
     const auto motionAmount = unitValue (Param::motion) * transformAmount;
     const auto diffuseAmount = unitValue (Param::diffuse) * transformAmount;
-    const auto colorAmount = unitValue (Param::color) * transformAmount;
+    const auto color = colorShape (unitValue (Param::color) * transformAmount);
     const auto captureFeedback = feedbackGain (unitValue (Param::feedback), transformAmount);
     const auto cutoffs = toneCutoffs (rawValue (Param::hpf), rawValue (Param::lpf), transformAmount);
     toneHighPass.setCutoff (cutoffs.highPass, rate);
@@ -318,8 +318,8 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         const auto moved = motionStage.process (left, right, motionAmount);
         const auto diffused = diffuseStage.process (moved.left, moved.right, diffuseAmount);
-        wetLeft[i] = processColor (diffused.left, colorAmount);
-        wetRight[i] = processColor (diffused.right, colorAmount);
+        wetLeft[i] = processColor (diffused.left, color);
+        wetRight[i] = processColor (diffused.right, color);
 
         if (! frozen)
             capture.write (inLeft, inRight, feedbackSource.left, feedbackSource.right, captureFeedback);

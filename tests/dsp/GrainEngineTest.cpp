@@ -390,6 +390,54 @@ TEST (GrainVoices, ShortestGrainsNeverClick)
     }
 }
 
+TEST (GrainVoices, EveryGrainFollowsItsOwnEnvelopeWhileBurstsOverlap)
+{
+    // At 1 kHz: bursts of three 400-sample grains every 17 samples, with wide fades and spread pans,
+    // read from a capture of ones, so each sum is the envelopes times the gains, added in slot order.
+    Rig rig (1000.0);
+    rig.parameters.grainSize = 400.0f;
+    rig.parameters.grainRate = 60.0f;
+    rig.parameters.density = 3.0f;
+    rig.parameters.smooth = 100.0f;
+    rig.parameters.spread = 100.0f;
+    rig.parameters.drift = 0.0f;
+    rig.recordConstant (1500, 1.0f);
+
+    const auto envelopeOf = [] (const GrainEngine::Grain& grain)
+    {
+        const auto fade = std::min (grain.fadeLength, std::max ((grain.length - 1) / 2, 1));
+        const auto fadeGain = [fade] (int offset) {
+            return 0.5f -
+                   0.5f * std::cos (3.14159265f * static_cast<float> (offset) / static_cast<float> (fade));
+        };
+        auto envelope = 1.0f;
+        if (grain.age < fade)
+            envelope = fadeGain (grain.age);
+        if (grain.length - grain.age - 1 < fade)
+            envelope *= fadeGain (grain.length - grain.age - 1);
+        return envelope;
+    };
+
+    auto mostGrains = 0;
+    for (int tick = 0; tick < 900; ++tick)
+    {
+        rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+        StereoSample expected;
+        for (const auto& grain : rig.engine.getGrains())
+            if (grain.active)
+            {
+                expected.left += envelopeOf (grain) * grain.gainLeft;
+                expected.right += envelopeOf (grain) * grain.gainRight;
+            }
+        mostGrains = std::max (mostGrains, rig.engine.countActiveGrains());
+
+        const auto sum = rig.engine.renderGrains (rig.capture);
+        ASSERT_EQ (sum.left, expected.left) << "tick " << tick;
+        ASSERT_EQ (sum.right, expected.right) << "tick " << tick;
+    }
+    EXPECT_GE (mostGrains, 60) << "bursts at every stage of their fades must overlap";
+}
+
 TEST (GrainVoices, ReadTheCaptureAcrossTheRingsEndLikeTheInterpolatedRead)
 {
     struct Case

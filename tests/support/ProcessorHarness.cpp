@@ -22,6 +22,12 @@ void ProcessorHarness::set (const char* id, float plainValue)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
+void ProcessorHarness::set (const EngineSettings& settings)
+{
+    for (const auto& [id, plainValue] : settings)
+        set (id, plainValue);
+}
+
 float ProcessorHarness::get (const char* id)
 {
     return processor.getParameterTree().getRawParameterValue (id)->load();
@@ -63,4 +69,11 @@ float noiseAt (int channel, long long sampleIndex)
     x *= 0x297a2d39U;
     x ^= x >> 15;
     return static_cast<float> (x & 0xFFFFFF) / 8388608.0f - 1.0f;
+}
+
+float pluckAt (int channel, long long sampleIndex)
+{
+    const auto decay = static_cast<float> (std::exp (-static_cast<double> (sampleIndex % 12000) / 2400.0));
+    return decay * sineAt (sampleIndex, channel == 0 ? 220.0 : 330.0, 48000.0, 0.6f) +
+           0.05f * noiseAt (channel, sampleIndex);
 }

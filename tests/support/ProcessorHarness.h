@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/OrvaneAudioProcessor.h"
+#include "support/EngineSettings.h"
 
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,6 +16,7 @@ public:
 
     // Sets a parameter in plain units, notifying the host side as an edit would.
     void set (const char* id, float plainValue);
+    void set (const EngineSettings& settings);
     float get (const char* id);
 
     // Runs one block whose samples come from signal(channel, sampleIndexSinceStart); returns the output.
@@ -35,3 +37,5 @@ private:
 // Deterministic test signals.
 float sineAt (long long sampleIndex, double frequency, double sampleRate, float amplitude = 0.5f);
 float noiseAt (int channel, long long sampleIndex);
+// Plucks every 250 ms at 48 kHz, a fifth apart between the channels, over a quiet noise floor.
+float pluckAt (int channel, long long sampleIndex);

@@ -1,0 +1,294 @@
+// Each stage of the per-sample pipeline on its own, one 512-sample stereo block per iteration, at the
+// amounts of the heaviest settings.
+
+#include "Bench.h"
+#include "dsp/CaptureBuffer.h"
+#include "dsp/ColorStage.h"
+#include "dsp/DiffuseStage.h"
+#include "dsp/GrainEngine.h"
+#include "dsp/MotionStage.h"
+#include "dsp/OutputStage.h"
+#include "dsp/SpaceStage.h"
+#include "dsp/ToneFilter.h"
+#include "processor/ParameterIds.h"
+#include "support/ProcessorHarness.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+using Bench::kBlockSize;
+using Bench::kSampleRate;
+
+constexpr std::uint32_t kSeed = 0x5EED0A11u;
+constexpr int kCaptureFillBlocks = 800; // more than the 8 s the capture holds
+
+// Output blocks that the compiler must assume are read.
+struct Sink
+{
+    std::array<std::array<float, kBlockSize>, 2> channels {};
+
+    float* left() noexcept { return channels[0].data(); }
+    float* right() noexcept { return channels[1].data(); }
+    void keep() noexcept { benchmark::DoNotOptimize (channels.data()); }
+};
+
+const float* inLeft (int block)
+{
+    return Bench::inputBlock (0, block);
+}
+
+const float* inRight (int block)
+{
+    return Bench::inputBlock (1, block);
+}
+
+void reportPerSample (benchmark::State& state)
+{
+    state.counters["perSample"] = Bench::secondsPer (kBlockSize);
+}
+
+// The grain voices read the parameters of a processor holding the heaviest settings.
+GrainParameters grainParametersOf (OrvaneAudioProcessor& processor)
+{
+    auto& tree = processor.getParameterTree();
+    GrainParameters parameters;
+    parameters.grainSize = tree.getRawParameterValue (ParameterIds::grainSize);
+    parameters.grainRate = tree.getRawParameterValue (ParameterIds::grainRate);
+    parameters.rateSync = tree.getRawParameterValue (ParameterIds::rateSync);
+    parameters.density = tree.getRawParameterValue (ParameterIds::density);
+    parameters.captureLength = tree.getRawParameterValue (ParameterIds::captureLength);
+    parameters.position = tree.getRawParameterValue (ParameterIds::position);
+    parameters.jitter = tree.getRawParameterValue (ParameterIds::jitter);
+    parameters.drift = tree.getRawParameterValue (ParameterIds::drift);
+    parameters.reverse = tree.getRawParameterValue (ParameterIds::reverse);
+    parameters.spread = tree.getRawParameterValue (ParameterIds::spread);
+    parameters.smooth = tree.getRawParameterValue (ParameterIds::smooth);
+    return parameters;
+}
+
+// Starts the same 96 grains every time; returns how many whole blocks pass before the first ends.
+int fillPool (GrainEngine& engine, const CaptureBuffer& capture)
+{
+    engine.reset();
+    engine.setRandomState (kSeed);
+    for (int tick = 0; tick < capture.getLength() && engine.countActiveGrains() < GrainEngine::kMaxGrains;
+         ++tick)
+    {
+        engine.scheduleGrains (120.0, 1.0f, 0.0, capture);
+        engine.renderGrains (capture);
+    }
+
+    auto shortestRemaining = std::numeric_limits<int>::max();
+    for (const auto& grain : engine.getGrains())
+        shortestRemaining = std::min (shortestRemaining, grain.active ? grain.length - grain.age : 0);
+    return shortestRemaining / kBlockSize;
+}
+
+void grainEngineRender (benchmark::State& state)
+{
+    ProcessorHarness settings;
+    settings.set (heaviestSettings());
+
+    CaptureBuffer capture;
+    capture.prepare (kSampleRate);
+    for (int block = 0; block < kCaptureFillBlocks; ++block)
+        for (int i = 0; i < kBlockSize; ++i)
+            capture.write (inLeft (block)[i], inRight (block)[i], 0.0f, 0.0f, 0.0f);
+
+    GrainEngine engine;
+    engine.setParameters (grainParametersOf (settings.processor));
+    engine.prepare (kSampleRate);
+
+    auto blocksLeft = 0;
+    StereoSample sum;
+    for (auto _ : state)
+    {
+        if (blocksLeft == 0)
+        {
+            state.PauseTiming();
+            blocksLeft = fillPool (engine, capture);
+            state.ResumeTiming();
+            if (blocksLeft == 0)
+            {
+                state.SkipWithError ("the pool never filled");
+                break;
+            }
+        }
+        --blocksLeft;
+
+        Bench::measuredBlock (
+            [&]
+            {
+                for (int i = 0; i < kBlockSize; ++i)
+                {
+                    const auto grains = engine.renderGrains (capture);
+                    sum.left += grains.left;
+                    sum.right += grains.right;
+                }
+            });
+    }
+    benchmark::DoNotOptimize (sum);
+    state.counters["grains"] = GrainEngine::kMaxGrains;
+    state.counters["perGrainSample"] = Bench::secondsPer (kBlockSize * GrainEngine::kMaxGrains);
+}
+
+void captureWrite (benchmark::State& state)
+{
+    CaptureBuffer capture;
+    capture.prepare (kSampleRate);
+    const auto gain = feedbackGain (0.85f, 1.0f);
+
+    auto block = 0;
+    for (auto _ : state)
+    {
+        const auto* input = inLeft (block);
+        const auto* feedback = inRight (block);
+        Bench::measuredBlock (
+            [&]
+            {
+                for (int i = 0; i < kBlockSize; ++i)
+                    capture.write (input[i], input[i], feedback[i], -feedback[i], gain);
+            });
+        ++block;
+    }
+    reportPerSample (state);
+}
+
+void toneFilters (benchmark::State& state)
+{
+    ToneFilter highPass { ToneFilter::Type::highPass };
+    ToneFilter lowPass { ToneFilter::Type::lowPass };
+    const auto cutoffs = toneCutoffs (200.0f, 5000.0f, 1.0f);
+    highPass.setCutoff (cutoffs.highPass, kSampleRate);
+    lowPass.setCutoff (cutoffs.lowPass, kSampleRate);
+
+    Sink sink;
+    auto block = 0;
+    for (auto _ : state)
+    {
+        const auto* left = inLeft (block);
+        const auto* right = inRight (block);
+        Bench::measuredBlock (
+            [&]
+            {
+                for (int i = 0; i < kBlockSize; ++i)
+                {
+                    sink.left()[i] = lowPass.processSample (0, highPass.processSample (0, left[i]));
+                    sink.right()[i] = lowPass.processSample (1, highPass.processSample (1, right[i]));
+                }
+            });
+        sink.keep();
+        ++block;
+    }
+    reportPerSample (state);
+}
+
+// A per-sample stereo stage at full amount.
+template <typename Stage>
+void stereoStage (benchmark::State& state)
+{
+    Stage stage;
+    stage.prepare (kSampleRate);
+
+    Sink sink;
+    auto block = 0;
+    for (auto _ : state)
+    {
+        const auto* left = inLeft (block);
+        const auto* right = inRight (block);
+        Bench::measuredBlock (
+            [&]
+            {
+                for (int i = 0; i < kBlockSize; ++i)
+                {
+                    const auto out = stage.process (left[i], right[i], 1.0f);
+                    sink.left()[i] = out.left;
+                    sink.right()[i] = out.right;
+                }
+            });
+        sink.keep();
+        ++block;
+    }
+    reportPerSample (state);
+}
+
+void color (benchmark::State& state)
+{
+    const auto shape = colorShape (1.0f);
+    Sink sink;
+    auto block = 0;
+    for (auto _ : state)
+    {
+        const auto* left = inLeft (block);
+        const auto* right = inRight (block);
+        Bench::measuredBlock (
+            [&]
+            {
+                for (int i = 0; i < kBlockSize; ++i)
+                {
+                    sink.left()[i] = processColor (left[i], shape);
+                    sink.right()[i] = processColor (right[i], shape);
+                }
+            });
+        sink.keep();
+        ++block;
+    }
+    reportPerSample (state);
+}
+
+void space (benchmark::State& state)
+{
+    SpaceStage stage;
+    stage.prepare (kSampleRate, kBlockSize);
+
+    Sink sink;
+    auto block = 0;
+    for (auto _ : state)
+    {
+        std::copy_n (inLeft (block), kBlockSize, sink.left());
+        std::copy_n (inRight (block), kBlockSize, sink.right());
+        Bench::measuredBlock ([&] { stage.process (sink.left(), sink.right(), kBlockSize, 1.0f, 1.0f); });
+        sink.keep();
+        ++block;
+    }
+    reportPerSample (state);
+}
+
+void output (benchmark::State& state)
+{
+    OutputStage stage;
+    stage.prepare (kSampleRate, 1.0f, 1.0f, 1.0f);
+
+    Sink sink;
+    auto block = 0;
+    for (auto _ : state)
+    {
+        const auto* wetLeft = inLeft (block);
+        const auto* wetRight = inRight (block);
+        const auto* dryLeft = inLeft (block + 1);
+        const auto* dryRight = inRight (block + 1);
+        Bench::measuredBlock (
+            [&] {
+                stage.process (wetLeft, wetRight, dryLeft, dryRight, sink.left(), sink.right(), kBlockSize,
+                               1.5f);
+            });
+        sink.keep();
+        ++block;
+    }
+    reportPerSample (state);
+}
+} // namespace
+
+void Bench::registerStageBenchmarks()
+{
+    add ("Stage/GrainEngine.render96", grainEngineRender);
+    add ("Stage/CaptureBuffer.write", captureWrite);
+    add ("Stage/ToneFilter", toneFilters);
+    add ("Stage/MotionStage", stereoStage<MotionStage>);
+    add ("Stage/DiffuseStage", stereoStage<DiffuseStage>);
+    add ("Stage/processColor", color);
+    add ("Stage/SpaceStage", space);
+    add ("Stage/OutputStage", output);
+}
