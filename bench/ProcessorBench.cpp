@@ -5,6 +5,7 @@
 #include "support/ProcessorHarness.h"
 
 #include <malloc.h>
+#include <string>
 
 namespace
 {
@@ -23,9 +24,10 @@ enum class Grains
 
 struct ProcessorCase
 {
-    const char* name;
+    std::string name;
     EngineSettings settings;
     Grains grains = Grains::playing;
+    juce::String factoryPreset = {}; // loaded before the settings, when given
 };
 
 // A prepared processor past its first 8.5 s, fed the same input over and over.
@@ -34,6 +36,8 @@ class RunningProcessor
 public:
     explicit RunningProcessor (const ProcessorCase& processorCase)
     {
+        if (processorCase.factoryPreset.isNotEmpty())
+            harness.processor.loadFactoryPreset (processorCase.factoryPreset);
         harness.set (processorCase.settings);
         harness.processor.prepareToPlay (kSampleRate, kBlockSize);
         harness.processor.setGrainRandomState (kSeed);
@@ -114,18 +118,19 @@ void memoryPerInstance (benchmark::State& state, double sampleRate)
 
 void Bench::registerProcessorBenchmarks()
 {
-    static const std::vector<ProcessorCase> cases {
+    static auto cases = std::vector<ProcessorCase> {
         { "Processor/defaults", {} },
         { "Processor/transform0", { { "transform", 0.0f } } },
         { "Processor/powerOff", { { "power", 0.0f } } },
         { "Processor/heaviest", heaviestSettings() },
         { "Processor/heaviestFrozen", heaviestSettings(), Grains::frozen },
         { "Processor/heaviestFrozenNoGrains", heaviestSettings(), Grains::noneFrozen },
-        // Factory presets: one case each, named "Processor/preset/<name>", applying the preset
-        // through the processor once the preset table is part of it.
     };
+    for (const auto& presetName : OrvaneAudioProcessor().getFactoryPresetNames())
+        cases.push_back ({ "Processor/preset/" + presetName.toStdString(), {}, Grains::playing, presetName });
+
     for (const auto& processorCase : cases)
-        add (processorCase.name,
+        add (processorCase.name.c_str(),
              [&processorCase] (benchmark::State& state) { runProcessor (state, processorCase); });
 
     // Measured while setting up, so a single iteration does.

@@ -28,8 +28,9 @@ struct GoldenCase
     const char* name;
     EngineSettings settings;
     int channels = 2;
-    int freezeFromBlock = -1; // -1: never frozen
-    bool playing = false;     // a 120 BPM host transport, playing from the first block
+    int freezeFromBlock = -1;     // -1: never frozen
+    bool playing = false;         // a 120 BPM host transport, playing from the first block
+    const char* preset = nullptr; // a factory preset loaded before the settings
 };
 
 // The finishing effects one at a time: at full transform, with the reverb's default share removed.
@@ -53,8 +54,8 @@ std::vector<GoldenCase> goldenCases()
         alone ("colorAlone", "color"),
         alone ("spaceAlone", "space"),
         { "mono", {}, 1 },
-        // Grains locked to a running host transport.
-        { "tempoSync16th", { { "rateSync", 3.0f } }, 2, -1, true },
+        // Grains locked to a running host transport: a factory preset triggering on sixteenths.
+        { "pulseDust", {}, 2, -1, true, "Pulse Dust" },
     };
 }
 
@@ -73,6 +74,8 @@ Render render (const GoldenCase& goldenCase)
     if (goldenCase.playing)
         harness.processor.setPlayHead (&playHead);
 
+    if (goldenCase.preset != nullptr)
+        harness.processor.loadFactoryPreset (goldenCase.preset);
     harness.set (goldenCase.settings);
     harness.processor.prepareToPlay (kSampleRate, kBlockSize);
     harness.processor.setGrainRandomState (kSeed);
