@@ -10,7 +10,7 @@
 #include "dsp/OutputStage.h"
 #include "dsp/SpaceStage.h"
 #include "dsp/ToneFilter.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterLayout.h"
 #include "support/ProcessorHarness.h"
 
 #include <algorithm>
@@ -49,25 +49,6 @@ void reportPerSample (benchmark::State& state)
     state.counters["perSample"] = Bench::secondsPer (kBlockSize);
 }
 
-// The grain voices read the parameters of a processor holding the heaviest settings.
-GrainParameters grainParametersOf (OrvaneAudioProcessor& processor)
-{
-    auto& tree = processor.getParameterTree();
-    GrainParameters parameters;
-    parameters.grainSize = tree.getRawParameterValue (ParameterIds::grainSize);
-    parameters.grainRate = tree.getRawParameterValue (ParameterIds::grainRate);
-    parameters.rateSync = tree.getRawParameterValue (ParameterIds::rateSync);
-    parameters.density = tree.getRawParameterValue (ParameterIds::density);
-    parameters.captureLength = tree.getRawParameterValue (ParameterIds::captureLength);
-    parameters.position = tree.getRawParameterValue (ParameterIds::position);
-    parameters.jitter = tree.getRawParameterValue (ParameterIds::jitter);
-    parameters.drift = tree.getRawParameterValue (ParameterIds::drift);
-    parameters.reverse = tree.getRawParameterValue (ParameterIds::reverse);
-    parameters.spread = tree.getRawParameterValue (ParameterIds::spread);
-    parameters.smooth = tree.getRawParameterValue (ParameterIds::smooth);
-    return parameters;
-}
-
 // Starts the same 96 grains every time; returns how many whole blocks pass before the first ends.
 int fillPool (GrainEngine& engine, const CaptureBuffer& capture)
 {
@@ -98,7 +79,7 @@ void grainEngineRender (benchmark::State& state)
             capture.write (inLeft (block)[i], inRight (block)[i], 0.0f, 0.0f, 0.0f);
 
     GrainEngine engine;
-    engine.setParameters (grainParametersOf (settings.processor));
+    engine.setParameters (grainParametersOf (settings.processor.getParameterTree()));
     engine.prepare (kSampleRate);
 
     auto blocksLeft = 0;
@@ -156,14 +137,10 @@ void captureWrite (benchmark::State& state)
     reportPerSample (state);
 }
 
-void toneFilters (benchmark::State& state)
+// Runs processFrame (left, right) -> StereoSample over every frame of a block.
+template <typename ProcessFrame>
+void perSampleStereo (benchmark::State& state, ProcessFrame&& processFrame)
 {
-    ToneFilter highPass { ToneFilter::Type::highPass };
-    ToneFilter lowPass { ToneFilter::Type::lowPass };
-    const auto cutoffs = toneCutoffs (200.0f, 5000.0f, 1.0f);
-    highPass.setCutoff (cutoffs.highPass, kSampleRate);
-    lowPass.setCutoff (cutoffs.lowPass, kSampleRate);
-
     Sink sink;
     auto block = 0;
     for (auto _ : state)
@@ -175,35 +152,7 @@ void toneFilters (benchmark::State& state)
             {
                 for (int i = 0; i < kBlockSize; ++i)
                 {
-                    sink.left()[i] = lowPass.processSample (0, highPass.processSample (0, left[i]));
-                    sink.right()[i] = lowPass.processSample (1, highPass.processSample (1, right[i]));
-                }
-            });
-        sink.keep();
-        ++block;
-    }
-    reportPerSample (state);
-}
-
-// A per-sample stereo stage at full amount.
-template <typename Stage>
-void stereoStage (benchmark::State& state)
-{
-    Stage stage;
-    stage.prepare (kSampleRate);
-
-    Sink sink;
-    auto block = 0;
-    for (auto _ : state)
-    {
-        const auto* left = inLeft (block);
-        const auto* right = inRight (block);
-        Bench::measuredBlock (
-            [&]
-            {
-                for (int i = 0; i < kBlockSize; ++i)
-                {
-                    const auto out = stage.process (left[i], right[i], 1.0f);
+                    const auto out = processFrame (left[i], right[i]);
                     sink.left()[i] = out.left;
                     sink.right()[i] = out.right;
                 }
@@ -214,28 +163,37 @@ void stereoStage (benchmark::State& state)
     reportPerSample (state);
 }
 
+void toneFilters (benchmark::State& state)
+{
+    ToneFilter highPass { ToneFilter::Type::highPass };
+    ToneFilter lowPass { ToneFilter::Type::lowPass };
+    const auto cutoffs = toneCutoffs (200.0f, 5000.0f, 1.0f);
+    highPass.setCutoff (cutoffs.highPass, kSampleRate);
+    lowPass.setCutoff (cutoffs.lowPass, kSampleRate);
+    perSampleStereo (state,
+                     [&] (float left, float right)
+                     {
+                         return StereoSample { lowPass.processSample (0, highPass.processSample (0, left)),
+                                               lowPass.processSample (1, highPass.processSample (1, right)) };
+                     });
+}
+
+// A per-sample stereo stage at full amount.
+template <typename Stage>
+void stereoStage (benchmark::State& state)
+{
+    Stage stage;
+    stage.prepare (kSampleRate);
+    perSampleStereo (state, [&] (float left, float right) { return stage.process (left, right, 1.0f); });
+}
+
 void color (benchmark::State& state)
 {
     const auto shape = colorShape (1.0f);
-    Sink sink;
-    auto block = 0;
-    for (auto _ : state)
-    {
-        const auto* left = inLeft (block);
-        const auto* right = inRight (block);
-        Bench::measuredBlock (
-            [&]
-            {
-                for (int i = 0; i < kBlockSize; ++i)
-                {
-                    sink.left()[i] = processColor (left[i], shape);
-                    sink.right()[i] = processColor (right[i], shape);
-                }
-            });
-        sink.keep();
-        ++block;
-    }
-    reportPerSample (state);
+    perSampleStereo (state,
+                     [&] (float left, float right) {
+                         return StereoSample { processColor (left, shape), processColor (right, shape) };
+                     });
 }
 
 void space (benchmark::State& state)

@@ -22,20 +22,7 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     for (size_t i = 0; i < ParameterIds::all.size(); ++i)
         rawParameters[i] = parameters.getRawParameterValue (ParameterIds::all[i]);
 
-    const auto source = [this] (Param param) { return rawParameters[static_cast<size_t> (param)]; };
-    GrainParameters grainParameters;
-    grainParameters.grainSize = source (Param::grainSize);
-    grainParameters.grainRate = source (Param::grainRate);
-    grainParameters.rateSync = source (Param::rateSync);
-    grainParameters.density = source (Param::density);
-    grainParameters.captureLength = source (Param::captureLength);
-    grainParameters.position = source (Param::position);
-    grainParameters.jitter = source (Param::jitter);
-    grainParameters.drift = source (Param::drift);
-    grainParameters.reverse = source (Param::reverse);
-    grainParameters.spread = source (Param::spread);
-    grainParameters.smooth = source (Param::smooth);
-    grainEngine.setParameters (grainParameters);
+    grainEngine.setParameters (grainParametersOf (parameters));
 
     for (const auto* id : ParameterIds::all)
         parameters.addParameterListener (id, this);

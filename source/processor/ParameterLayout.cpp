@@ -74,3 +74,21 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     return layout;
 }
+
+GrainParameters grainParametersOf (juce::AudioProcessorValueTreeState& parameters)
+{
+    namespace id = ParameterIds;
+    GrainParameters grain;
+    grain.grainSize = parameters.getRawParameterValue (id::grainSize);
+    grain.grainRate = parameters.getRawParameterValue (id::grainRate);
+    grain.rateSync = parameters.getRawParameterValue (id::rateSync);
+    grain.density = parameters.getRawParameterValue (id::density);
+    grain.captureLength = parameters.getRawParameterValue (id::captureLength);
+    grain.position = parameters.getRawParameterValue (id::position);
+    grain.jitter = parameters.getRawParameterValue (id::jitter);
+    grain.drift = parameters.getRawParameterValue (id::drift);
+    grain.reverse = parameters.getRawParameterValue (id::reverse);
+    grain.spread = parameters.getRawParameterValue (id::spread);
+    grain.smooth = parameters.getRawParameterValue (id::smooth);
+    return grain;
+}
