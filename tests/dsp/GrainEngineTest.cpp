@@ -51,6 +51,18 @@ struct Rig
             capture.write (level, level, 0.0f, 0.0f, 0.0f);
     }
 
+    // Starts one grain of grainMs at transform 0 over a constant capture; returns its slot.
+    GrainEngine::Grain spawnOne (float grainMs, float smooth, int capturedFrames)
+    {
+        parameters.grainSize = grainMs;
+        parameters.smooth = smooth;
+        parameters.density = 1.0f;
+        recordConstant (capturedFrames, 1.0f);
+        engine.scheduleGrains (kBpm, 0.0f, 0.0, capture);
+        EXPECT_EQ (engine.countActiveGrains(), 1);
+        return engine.getGrains()[0];
+    }
+
     // Distance of a grain's read position behind the write position.
     double backOf (const GrainEngine::Grain& grain) const
     {
@@ -332,14 +344,7 @@ TEST (GrainVoices, FadesFollowSmoothAndTheEnvelopeIsSymmetric)
     for (const auto& c : { Case { 0.0f, 25 }, Case { 62.0f, 307 }, Case { 100.0f, 480 } })
     {
         Rig rig (40000.0);
-        rig.parameters.grainSize = 25.0f;
-        rig.parameters.smooth = c.smooth;
-        rig.parameters.density = 1.0f;
-        rig.recordConstant (2000, 1.0f);
-
-        rig.engine.scheduleGrains (kBpm, 0.0f, 0.0, rig.capture);
-        ASSERT_EQ (rig.engine.countActiveGrains(), 1);
-        const auto grain = rig.engine.getGrains()[0];
+        const auto grain = rig.spawnOne (25.0f, c.smooth, 2000);
         ASSERT_EQ (grain.length, 1000);
         EXPECT_EQ (grain.fadeLength, c.fadeLength) << c.smooth;
 
@@ -372,14 +377,7 @@ TEST (GrainVoices, ShortestGrainsNeverClick)
     for (const auto& c : cases)
     {
         Rig rig (1000.0);
-        rig.parameters.grainSize = 8.0f;
-        rig.parameters.smooth = c.smooth;
-        rig.parameters.density = 1.0f;
-        rig.recordConstant (100, 1.0f);
-
-        rig.engine.scheduleGrains (kBpm, 0.0f, 0.0, rig.capture);
-        ASSERT_EQ (rig.engine.countActiveGrains(), 1);
-        const auto grain = rig.engine.getGrains()[0];
+        const auto grain = rig.spawnOne (8.0f, c.smooth, 100);
         ASSERT_EQ (grain.length, 8);
         EXPECT_EQ (grain.fadeLength, c.fadeLength);
 
