@@ -17,8 +17,7 @@ constexpr float kMaximumReachSeconds = 8.0f;
 void CaptureBuffer::prepare (double sampleRate)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
-    const auto length =
-        std::max (static_cast<int> (std::ceil (kCaptureSeconds * rate)) + kGuardFrames, kMinimumLength);
+    const auto length = EngineMath::ringLength (kCaptureSeconds, rate, kGuardFrames, kMinimumLength);
 
     if (buffer.getNumChannels() == kChannels && buffer.getNumSamples() == length)
         return;

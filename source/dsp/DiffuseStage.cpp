@@ -28,8 +28,7 @@ constexpr float kMaximumWetShare = 0.88f;
 void DiffuseStage::prepare (double sampleRate)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
-    const auto length =
-        std::max (static_cast<int> (std::ceil (kLineSeconds * rate)) + kLineGuardSamples, kMinimumLineLength);
+    const auto length = EngineMath::ringLength (kLineSeconds, rate, kLineGuardSamples, kMinimumLineLength);
 
     for (auto& buffer : diffuserBuffers)
         buffer.setSize (2, length);

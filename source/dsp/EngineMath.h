@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <juce_core/juce_core.h>
 
@@ -32,6 +33,12 @@ inline float clampAmount (float amount) noexcept
 inline float unitValue (float percent) noexcept
 {
     return clampAmount (percent * 0.01f);
+}
+
+// Frames of a ring buffer holding `seconds` at `rate` plus guard frames, never fewer than minimumLength.
+inline int ringLength (double seconds, double rate, int guardFrames, int minimumLength) noexcept
+{
+    return std::max (static_cast<int> (std::ceil (seconds * rate)) + guardFrames, minimumLength);
 }
 
 // Advances a phase in [0, 2 pi) by an increment smaller than 2 pi.

@@ -28,8 +28,7 @@ void MotionStage::prepare (double newSampleRate)
     centreDelay = kCentreDelaySeconds * sampleRate;
 
     const auto length =
-        std::max (static_cast<int> (std::ceil (kMaximumDelaySeconds * sampleRate)) + kBufferGuardSamples,
-                  kMinimumBufferLength);
+        EngineMath::ringLength (kMaximumDelaySeconds, sampleRate, kBufferGuardSamples, kMinimumBufferLength);
     motionBuffer.setSize (2, length);
     reset();
 }
