@@ -7,26 +7,11 @@ namespace
 constexpr auto kPresetFolderName = "Presets";
 constexpr auto kPresetExtension = ".xml";
 constexpr auto kAllowedNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
-constexpr int kSettingsSaveDelayMs = 3000;
 } // namespace
 
 void UserDataStore::setProductInfo (const ProductInfo& info)
 {
     productInfo = info;
-
-    juce::PropertiesFile::Options options;
-    options.applicationName = productInfo.productName;
-    options.filenameSuffix = ".settings";
-    options.folderName =
-        productInfo.companyFolder + "/" + productInfo.productName + "/version_" + productInfo.version;
-    options.osxLibrarySubFolder = {};
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = kSettingsSaveDelayMs;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    settings.setStorageParameters (options);
 }
 
 void UserDataStore::setApplicationDataFolder (const juce::File& folder)
@@ -36,13 +21,7 @@ void UserDataStore::setApplicationDataFolder (const juce::File& folder)
 
 juce::File UserDataStore::getDataFolder() const
 {
-    // Child paths of an empty base would land in the file system's root folder.
-    if (applicationDataFolder == juce::File())
-        return {};
-
-    return applicationDataFolder.getChildFile (productInfo.companyFolder)
-        .getChildFile (productInfo.productName)
-        .getChildFile ("version_" + productInfo.version);
+    return UserDataFolder::forProduct (productInfo, applicationDataFolder);
 }
 
 juce::File UserDataStore::getPresetFolder() const

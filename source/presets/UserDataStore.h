@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ProductInfo.h"
+#include "product/UserDataFolder.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -9,7 +9,7 @@
 class UserDataStore
 {
 public:
-    // Derives the folder names from info and sets up the settings store without opening its file.
+    // Derives the folder names from info.
     void setProductInfo (const ProductInfo& info);
 
     // Moves the data folder below another base than the user's application-data folder.
@@ -33,11 +33,7 @@ public:
     // Fails when the new name is blank or its file already exists.
     bool renamePreset (const juce::String& oldName, const juce::String& newName) const;
 
-    const juce::ApplicationProperties& getSettings() const noexcept { return settings; }
-
 private:
     ProductInfo productInfo;
-    juce::File applicationDataFolder =
-        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    juce::ApplicationProperties settings;
+    juce::File applicationDataFolder = UserDataFolder::applicationDataFolder();
 };

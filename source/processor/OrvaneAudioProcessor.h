@@ -9,7 +9,7 @@
 #include "dsp/ToneFilter.h"
 #include "presets/PresettableProcessor.h"
 #include "presets/UserDataStore.h"
-#include "processor/ProductInfo.h"
+#include "product/ProductInfo.h"
 #include "processor/TransportTracker.h"
 
 #include <array>

@@ -75,16 +75,3 @@ TEST (UserDataStore, ListsXmlFilesSortedIgnoringCase)
 
     EXPECT_EQ (store.listPresets(), juce::StringArray ({ "Alpha", "beta", "gamma", "Pad.old" }));
 }
-
-TEST (UserDataStore, SettingsStoreGetsTheMenuBarsOptions)
-{
-    UserDataStore store;
-    store.setProductInfo (orvaneProductInfo());
-    const auto& options = store.getSettings().getStorageParameters();
-    EXPECT_EQ (options.applicationName, "Orvane");
-    EXPECT_EQ (options.filenameSuffix, ".settings");
-    EXPECT_EQ (options.folderName, "HalvekAudio/Orvane/version_1.0.1");
-    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
-    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
-    EXPECT_FALSE (options.commonToAllUsers);
-}
