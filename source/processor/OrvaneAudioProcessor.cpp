@@ -81,11 +81,33 @@ int OrvaneAudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void OrvaneAudioProcessor::setCurrentProgram (int) {}
+// Hosts list one program. The LV2 bundle's factory presets select the programs after it, one per
+// factory preset in menu order, so that loading one in a host runs the preset menu's own code.
+void OrvaneAudioProcessor::setCurrentProgram (int index)
+{
+    const auto names = getFactoryPresetNames();
+    if (index < 1 || index > names.size())
+        return;
+
+    loadFactoryPreset (names[index - 1]);
+    announceParameterValuesToLv2Host();
+}
 
 const juce::String OrvaneAudioProcessor::getProgramName (int)
 {
-    return {};
+    return getCurrentPresetName() == noPresetName ? juce::String ("Default") : getPresetDisplayName();
+}
+
+void OrvaneAudioProcessor::announceParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // Telling listeners about unchanged values must not mark the current preset as modified.
+    isApplyingState.store (true);
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    isApplyingState.store (false);
 }
 
 void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
@@ -153,6 +175,7 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // Each preparation starts the grain sequence somewhere new.
     grainEngine.setRandomState (grainEngine.getRandomState() ^ juce::Time::getMillisecondCounter());
     resetEngine (true);
+    announceParameterValuesToLv2Host();
 }
 
 void OrvaneAudioProcessor::releaseResources()

@@ -9,8 +9,8 @@
 #include "dsp/ToneFilter.h"
 #include "presets/PresettableProcessor.h"
 #include "presets/UserDataStore.h"
-#include "product/ProductInfo.h"
 #include "processor/TransportTracker.h"
+#include "product/ProductInfo.h"
 
 #include <array>
 #include <atomic>
@@ -153,6 +153,11 @@ private:
     };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // LV2 hosts see parameter values only in the messages JUCE's LV2 wrapper sends for parameters
+    // that have told it of a change, and the wrapper ignores a host's request for them (patch:Get).
+    // After instantiation, a state restore and a preset load every value is sent this way.
+    void announceParameterValuesToLv2Host();
 
     float rawValue (Param param) const noexcept;
     float unitValue (Param param) const noexcept;

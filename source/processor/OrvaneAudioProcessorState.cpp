@@ -108,4 +108,5 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // A restored project starts with nothing to undo or redo, even in the middle of a drag.
     discardUndoableEdit();
     undoManager.clearUndoHistory();
+    announceParameterValuesToLv2Host();
 }

@@ -14,6 +14,10 @@ struct ProductInfo
     float menuBarHeightFraction = 0.09f;
     float minimumWidth = 500.0f;
     float maximumWidth = 1700.0f;
+    // Who maintains the product, as plug-in descriptions name them.
+    juce::String maintainerName;
+    juce::String homepage;
+    juce::String email;
 };
 
 inline ProductInfo orvaneProductInfo()
@@ -27,5 +31,8 @@ inline ProductInfo orvaneProductInfo()
     info.menuBarHeightFraction = 0.09f;
     info.minimumWidth = 560.0f;
     info.maximumWidth = 1840.0f;
+    info.maintainerName = "Halvek Audio";
+    info.homepage = "https://halvek.audio";
+    info.email = "support@halvek.audio";
     return info;
 }

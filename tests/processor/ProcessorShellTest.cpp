@@ -41,14 +41,44 @@ TEST (ProcessorShell, AcceptsOnlyMatchingMonoOrStereoLayouts)
             << c.input.getDescription() << " -> " << c.output.getDescription();
 }
 
-TEST (ProcessorShell, OneEmptyProgramThatIgnoresChanges)
+TEST (ProcessorShell, OneProgramNamedAfterTheCurrentPreset)
 {
     OrvaneAudioProcessor processor;
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    processor.setCurrentProgram (5);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+
+    processor.loadFactoryPreset ("Tape Bloom");
+    EXPECT_EQ (processor.getProgramName (0), "Tape Bloom");
+    processor.getParameterTree().getParameter ("mix")->setValueNotifyingHost (0.3f);
+    EXPECT_EQ (processor.getProgramName (0), "Tape Bloom *");
+
     processor.changeProgramName (0, "Renamed");
+    processor.setCurrentProgram (0);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    EXPECT_EQ (processor.getProgramName (7), "");
+    EXPECT_EQ (processor.getProgramName (0), "Tape Bloom *");
+}
+
+// The LV2 bundle's factory presets select programs 1 to 14; each must load exactly what the preset
+// menu loads, and any other index nothing.
+TEST (ProcessorShell, ProgramsAfterTheFirstLoadTheFactoryPresetsInMenuOrder)
+{
+    const auto names = OrvaneAudioProcessor().getFactoryPresetNames();
+    for (int index = 0; index <= names.size() + 1; ++index)
+    {
+        SCOPED_TRACE (index);
+        OrvaneAudioProcessor byProgram, byMenu;
+        for (auto* processor : { &byProgram, &byMenu })
+        {
+            processor->getParameterTree().getParameter ("output")->setValueNotifyingHost (0.25f);
+            processor->getParameterTree().getParameter ("freeze")->setValueNotifyingHost (1.0f);
+        }
+
+        byProgram.setCurrentProgram (index);
+        if (index >= 1 && index <= names.size())
+            byMenu.loadFactoryPreset (names[index - 1]);
+
+        EXPECT_TRUE (byProgram.getStateTree().isEquivalentTo (byMenu.getStateTree()));
+        EXPECT_EQ (byProgram.canUndo(), byMenu.canUndo());
+    }
 }
