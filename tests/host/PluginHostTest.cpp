@@ -1,6 +1,7 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting and checks what a
 // host sees: identity, parameters, layouts, processing and state.
 
+#include "host/BundlePaths.h"
 #include "support/BusLayouts.h"
 
 #include <cmath>
@@ -10,11 +11,11 @@
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
 
-namespace
-{
 juce::String vst3BundlePath;
 juce::String lv2BundlePath;
-const juce::String kLv2Uri = "https://halvek.audio/plugins/orvane";
+
+namespace
+{
 
 struct ExpectedParameter
 {
