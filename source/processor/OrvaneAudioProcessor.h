@@ -10,6 +10,7 @@
 #include "presets/PresettableProcessor.h"
 #include "presets/UserDataStore.h"
 #include "processor/TransportTracker.h"
+#include "product/ParameterTable.h"
 #include "product/ProductInfo.h"
 
 #include <array>
@@ -121,37 +122,6 @@ public:
     void clearSavedWindowSize() noexcept { savedWindowSizeSet.store (false); }
 
 private:
-    // Indices into rawParameters, in host order.
-    enum class Param
-    {
-        power,
-        transform,
-        grainSize,
-        grainRate,
-        density,
-        position,
-        jitter,
-        drift,
-        reverse,
-        spread,
-        feedback,
-        smooth,
-        captureLength,
-        rateSync,
-        freeze,
-        hpf,
-        lpf,
-        motion,
-        diffuse,
-        space,
-        spaceSize,
-        color,
-        width,
-        mix,
-        output,
-        count
-    };
-
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // LV2 hosts see parameter values only in the messages JUCE's LV2 wrapper sends for parameters
@@ -191,7 +161,7 @@ private:
     OutputStage outputStage;
 
     std::atomic<std::uint8_t> clearRequested { 0 };
-    std::array<std::atomic<float>*, static_cast<size_t> (Param::count)> rawParameters {};
+    std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
     static constexpr const char* noPresetName = "Presets";
 
