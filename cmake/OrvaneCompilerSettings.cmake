@@ -52,11 +52,11 @@ function(orvane_link_plugin_library target)
     target_link_libraries(${target} PRIVATE Orvane)
 endfunction()
 
-# JUCE 7.0.5 writes the scale points of discrete parameters as normalised values although the
-# port's minimum and maximum are plain values; rewrite them once its manifest helper has run.
+# JUCE 7.0.5's description of an LV2 bundle lacks units, value types, maintainer details and the
+# factory presets, and has entries that fail validation; complete it once its manifest helper has run.
 function(orvane_fix_lv2_description lv2_target)
     add_dependencies(${lv2_target} orvane_lv2_description_fix)
     add_custom_command(TARGET ${lv2_target} POST_BUILD
-        COMMAND orvane_lv2_description_fix "$<TARGET_FILE_DIR:${lv2_target}>/dsp.ttl"
+        COMMAND orvane_lv2_description_fix "$<TARGET_FILE_DIR:${lv2_target}>"
         VERBATIM)
 endfunction()

@@ -68,3 +68,29 @@ TEST_F (Lv2HostMessages, AnnounceEveryValueAfterAStateRestore)
     EXPECT_FLOAT_EQ (announced.at ("transform"), 80.0f);
     EXPECT_FLOAT_EQ (announced.at ("density"), 5.0f);
 }
+// Each listed preset loads the factory preset of its label as the preset menu does: the name is
+// current and unmodified, power and output stay, and the host sees every resulting value.
+TEST_F (Lv2HostMessages, ListFactoryPresetsThatLoadAsFromThePresetMenu)
+{
+    const auto presets = host.findPresets();
+    EXPECT_EQ (presets.size(), 14u);
+
+    host.setParameter ("output", -6.0f);
+    host.setParameter ("power", 0.0f);
+    host.run();
+
+    for (const auto& [label, uri] : presets)
+    {
+        SCOPED_TRACE (label);
+        host.loadPreset (uri);
+        const auto announced = host.run();
+        expectAnnouncesEveryValue (host, announced);
+
+        const auto state = host.savePluginStateXml();
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getStringAttribute ("uiCurrentPresetName").toStdString(), label);
+        EXPECT_EQ (state->getIntAttribute ("uiCurrentPresetModified"), 0);
+        EXPECT_FLOAT_EQ (announced.at ("output"), -6.0f);
+        EXPECT_FLOAT_EQ (announced.at ("power"), 0.0f);
+    }
+}

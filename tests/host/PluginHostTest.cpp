@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
+#include <map>
 
 juce::String vst3BundlePath;
 juce::String lv2BundlePath;
@@ -408,43 +409,71 @@ TEST (Vst3HostState, PresetNameAndFlagsTravelWithTheHostState)
 
 namespace
 {
-// Reads scale points of one parameter from the bundle's description with lilv, as a host would.
-std::vector<std::pair<std::string, float>> scalePointsOf (const char* parameterId)
+// The bundle's description as a host reads it, with lilv.
+class Lv2Description
 {
-    auto* world = lilv_world_new();
-    const auto bundleUri = "file://" + juce::File::addTrailingSeparator (lv2BundlePath);
-    auto* bundle = lilv_new_uri (world, bundleUri.toRawUTF8());
-    lilv_world_load_bundle (world, bundle);
-    auto* plugin = lilv_new_uri (world, kLv2Uri.toRawUTF8());
-    lilv_world_load_resource (world, plugin);
-
-    const auto subjectUri = kLv2Uri + ":" + parameterId;
-    auto* subject = lilv_new_uri (world, subjectUri.toRawUTF8());
-    auto* scalePoint = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#scalePoint");
-    auto* label = lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label");
-    auto* value = lilv_new_uri (world, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value");
-
-    std::vector<std::pair<std::string, float>> points;
-    auto* nodes = lilv_world_find_nodes (world, subject, scalePoint, nullptr);
-    LILV_FOREACH (nodes, it, nodes)
+public:
+    Lv2Description()
     {
-        const auto* point = lilv_nodes_get (nodes, it);
-        auto* labelNode = lilv_world_get (world, point, label, nullptr);
-        auto* valueNode = lilv_world_get (world, point, value, nullptr);
-        if (labelNode != nullptr && valueNode != nullptr)
-            points.emplace_back (lilv_node_as_string (labelNode), lilv_node_as_float (valueNode));
-        lilv_node_free (labelNode);
-        lilv_node_free (valueNode);
+        const auto bundleUri = "file://" + juce::File::addTrailingSeparator (lv2BundlePath);
+        auto* bundle = node (bundleUri);
+        lilv_world_load_bundle (world, bundle);
+        lilv_world_load_resource (world, node (kLv2Uri));
     }
-    lilv_nodes_free (nodes);
-    for (auto* node : { bundle, plugin, subject, scalePoint, label, value })
-        lilv_node_free (node);
-    lilv_world_free (world);
 
-    std::sort (points.begin(), points.end(),
-               [] (const auto& a, const auto& b) { return a.second < b.second; });
-    return points;
-}
+    ~Lv2Description()
+    {
+        for (auto* n : nodes)
+            lilv_node_free (n);
+        lilv_world_free (world);
+    }
+
+    // The URI the description gives as the parameter's value of a property, or empty.
+    std::string objectOf (const char* parameterId, const char* propertyUri)
+    {
+        auto* object = lilv_world_get (world, parameter (parameterId), node (propertyUri), nullptr);
+        const std::string uri =
+            object != nullptr && lilv_node_is_uri (object) ? lilv_node_as_uri (object) : "";
+        lilv_node_free (object);
+        return uri;
+    }
+
+    // The parameter's scale points as (label, value), by value.
+    std::vector<std::pair<std::string, float>> scalePointsOf (const char* parameterId)
+    {
+        std::vector<std::pair<std::string, float>> points;
+        auto* found = lilv_world_find_nodes (world, parameter (parameterId),
+                                             node ("http://lv2plug.in/ns/lv2core#scalePoint"), nullptr);
+        LILV_FOREACH (nodes, it, found)
+        {
+            const auto* point = lilv_nodes_get (found, it);
+            auto* label =
+                lilv_world_get (world, point, node ("http://www.w3.org/2000/01/rdf-schema#label"), nullptr);
+            auto* value = lilv_world_get (world, point,
+                                          node ("http://www.w3.org/1999/02/22-rdf-syntax-ns#value"), nullptr);
+            if (label != nullptr && value != nullptr)
+                points.emplace_back (lilv_node_as_string (label), lilv_node_as_float (value));
+            lilv_node_free (label);
+            lilv_node_free (value);
+        }
+        lilv_nodes_free (found);
+        std::sort (points.begin(), points.end(),
+                   [] (const auto& a, const auto& b) { return a.second < b.second; });
+        return points;
+    }
+
+private:
+    LilvNode* node (const juce::String& uri)
+    {
+        nodes.push_back (lilv_new_uri (world, uri.toRawUTF8()));
+        return nodes.back();
+    }
+
+    LilvNode* parameter (const char* parameterId) { return node (kLv2Uri + ":" + parameterId); }
+
+    LilvWorld* world = lilv_world_new();
+    std::vector<LilvNode*> nodes;
+};
 } // namespace
 
 TEST (Lv2Bundle, BinaryReportsTheUriTheDescriptionDeclares)
@@ -465,19 +494,50 @@ TEST (Lv2Bundle, BinaryReportsTheUriTheDescriptionDeclares)
 
 TEST (Lv2Bundle, DescriptionListsStepsInPlainUnits)
 {
+    Lv2Description description;
     const std::vector<std::pair<std::string, float>> rateSync { { "Free", 0.0f },
                                                                 { "1/4", 1.0f },
                                                                 { "1/8", 2.0f },
                                                                 { "1/16", 3.0f },
                                                                 { "1/32", 4.0f } };
-    EXPECT_EQ (scalePointsOf ("rateSync"), rateSync);
+    EXPECT_EQ (description.scalePointsOf ("rateSync"), rateSync);
 
     const std::vector<std::pair<std::string, float>> density { { "1", 1.0f }, { "2", 2.0f }, { "3", 3.0f },
                                                                { "4", 4.0f }, { "5", 5.0f }, { "6", 6.0f } };
-    EXPECT_EQ (scalePointsOf ("density"), density);
+    EXPECT_EQ (description.scalePointsOf ("density"), density);
 
     const std::vector<std::pair<std::string, float>> power { { "Off", 0.0f }, { "On", 1.0f } };
-    EXPECT_EQ (scalePointsOf ("power"), power);
+    EXPECT_EQ (description.scalePointsOf ("power"), power);
+}
+
+// Hosts show a patch parameter as a switch, whole steps or a continuous range by its value type,
+// and label it with its unit.
+TEST (Lv2Bundle, DescriptionGivesEachParameterItsValueTypeAndUnit)
+{
+    const std::map<ParameterKind, std::string> valueTypes {
+        { ParameterKind::toggle, "http://lv2plug.in/ns/ext/atom#Bool" },
+        { ParameterKind::integer, "http://lv2plug.in/ns/ext/atom#Int" },
+        { ParameterKind::choice, "http://lv2plug.in/ns/ext/atom#Int" },
+        { ParameterKind::continuous, "http://lv2plug.in/ns/ext/atom#Float" },
+    };
+    const std::map<ParameterUnit, std::string> units {
+        { ParameterUnit::none, "" },
+        { ParameterUnit::percent, "http://lv2plug.in/ns/extensions/units#pc" },
+        { ParameterUnit::milliseconds, "http://lv2plug.in/ns/extensions/units#ms" },
+        { ParameterUnit::hertz, "http://lv2plug.in/ns/extensions/units#hz" },
+        { ParameterUnit::seconds, "http://lv2plug.in/ns/extensions/units#s" },
+        { ParameterUnit::decibels, "http://lv2plug.in/ns/extensions/units#db" },
+    };
+
+    Lv2Description description;
+    for (const auto& spec : kParameterTable)
+    {
+        SCOPED_TRACE (spec.id);
+        EXPECT_EQ (description.objectOf (spec.id, "http://www.w3.org/2000/01/rdf-schema#range"),
+                   valueTypes.at (spec.kind));
+        EXPECT_EQ (description.objectOf (spec.id, "http://lv2plug.in/ns/extensions/units#unit"),
+                   units.at (spec.unit));
+    }
 }
 
 int main (int argc, char** argv)
