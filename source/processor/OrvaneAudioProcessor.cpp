@@ -2,8 +2,8 @@
 
 #include "dsp/ColorStage.h"
 #include "dsp/EngineMath.h"
-#include "product/ParameterTable.h"
 #include "processor/ParameterLayout.h"
+#include "product/ParameterTable.h"
 
 namespace
 {

@@ -1,8 +1,42 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/ValueText.h"
+
 namespace
 {
 constexpr int kParameterVersion = 1;
+
+// A parameter of the table that hosts show with its unit and step through when it has steps. Typed
+// text that holds no number leaves the value as it is.
+template <typename FrameworkParameter>
+class TableParameter final : public FrameworkParameter
+{
+public:
+    template <typename... Arguments>
+    explicit TableParameter (const ParameterSpec& specToUse, Arguments&&... arguments)
+        : FrameworkParameter (std::forward<Arguments> (arguments)...)
+        , spec (specToUse)
+    {
+    }
+
+    juce::String getText (float normalisedValue, int maximumLength) const override
+    {
+        return formatValueText (spec, this->convertFrom0to1 (normalisedValue)).substring (0, maximumLength);
+    }
+
+    float getValueForText (const juce::String& text) const override
+    {
+        const auto typed = readTypedValue (spec, text);
+        // The framework's own parameter classes keep getValue private.
+        return typed ? this->convertTo0to1 (*typed)
+                     : static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+    }
+
+    bool isDiscrete() const override { return spec.kind != ParameterKind::continuous; }
+
+private:
+    const ParameterSpec& spec;
+};
 
 juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
 {
@@ -19,23 +53,25 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
     switch (spec.kind)
     {
         case ParameterKind::toggle:
-            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
+            return std::make_unique<TableParameter<juce::AudioParameterBool>> (spec, id, spec.name,
+                                                                               spec.defaultValue >= 0.5f);
         case ParameterKind::integer:
-            return std::make_unique<juce::AudioParameterInt> (id, spec.name, static_cast<int> (spec.start),
-                                                              static_cast<int> (spec.end),
-                                                              static_cast<int> (spec.defaultValue));
+            return std::make_unique<TableParameter<juce::AudioParameterInt>> (
+                spec, id, spec.name, static_cast<int> (spec.start), static_cast<int> (spec.end),
+                static_cast<int> (spec.defaultValue));
         case ParameterKind::choice:
         {
             juce::StringArray choices;
             for (const auto* choice : kRateSyncChoices)
                 choices.add (choice);
-            return std::make_unique<juce::AudioParameterChoice> (id, spec.name, choices,
-                                                                 static_cast<int> (spec.defaultValue));
+            return std::make_unique<TableParameter<juce::AudioParameterChoice>> (
+                spec, id, spec.name, choices, static_cast<int> (spec.defaultValue));
         }
         case ParameterKind::continuous:
             break;
     }
-    return std::make_unique<juce::AudioParameterFloat> (id, spec.name, rangeOf (spec), spec.defaultValue);
+    return std::make_unique<TableParameter<juce::AudioParameterFloat>> (spec, id, spec.name, rangeOf (spec),
+                                                                        spec.defaultValue);
 }
 } // namespace
 

@@ -13,6 +13,12 @@
 #include <lv2/core/lv2.h>
 #include <map>
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wold-style-cast", "-Wpedantic", "-Wnull-dereference",
+                                     "-Wdouble-promotion", "-Wunused-parameter", "-Wcast-align")
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 juce::String vst3BundlePath;
 juce::String lv2BundlePath;
 
@@ -148,6 +154,60 @@ TEST_P (PluginHostTest, ListsTheParametersInHostOrderWithTheirDefaults)
     }
 }
 
+namespace
+{
+// The plain value of a normalised one, by the plug-in's own mapping and steps (VST3) or linearly
+// (LV2).
+float plainValue (const ParameterSpec& spec, float normalised, bool skewed)
+{
+    juce::NormalisableRange<float> range (spec.start, spec.end, skewed ? spec.interval : 0.0f,
+                                          skewed ? spec.skew : 1.0f);
+    if (skewed && spec.centre > 0.0f)
+        range.setSkewForCentre (spec.centre);
+    return range.snapToLegalValue (range.convertFrom0to1 (normalised));
+}
+
+// Half the step of the last digit the text shows, in the parameter's plain units.
+float shownResolution (const juce::String& text)
+{
+    const auto number = text.trimStart().initialSectionContainingOnly ("+-0123456789.");
+    const auto decimals = number.containsChar ('.') ? number.length() - number.indexOfChar ('.') - 1 : 0;
+    const auto scale = text.contains ("kHz") ? 1000.0f : 1.0f;
+    return 0.5f * scale * std::pow (10.0f, -static_cast<float> (decimals)) * 1.001f;
+}
+} // namespace
+
+// A value's text, typed back into the host, gives the value it shows. An LV2 host makes its own
+// text: JUCE's shows a toggle as "On" or "Off" but reads typed text only as a number.
+TEST_P (PluginHostTest, ReadsBackTheTextItShowsForEachValue)
+{
+    const auto isVst3 = formatName == juce::String ("VST3");
+    for (size_t index = 0; index < kParameterTable.size(); ++index)
+    {
+        const auto& spec = kParameterTable[index];
+        SCOPED_TRACE (spec.id);
+        if (! isVst3 && spec.kind == ParameterKind::toggle)
+            continue;
+        auto* parameter = isVst3 ? plugin.instance->getParameters()[static_cast<int> (index)]
+                                 : findByName (*plugin.instance, spec.name);
+        ASSERT_NE (parameter, nullptr);
+
+        for (const auto normalised : { 0.0f, 0.5f, 1.0f, normalisedDefault (spec, isVst3) })
+        {
+            const auto text = parameter->getText (normalised, 1024);
+            SCOPED_TRACE (text);
+            const auto readBack = parameter->getValueForText (text);
+            EXPECT_EQ (parameter->getText (readBack, 1024), text);
+            EXPECT_NEAR (plainValue (spec, readBack, isVst3), plainValue (spec, normalised, isVst3),
+                         shownResolution (text));
+            if (isVst3 && spec.unit != ParameterUnit::none)
+            {
+                EXPECT_FALSE (text.containsOnly ("+-0123456789.")) << "shows its unit";
+            }
+        }
+    }
+}
+
 TEST_P (PluginHostTest, AcceptsMatchingMonoAndStereoLayoutsOnly)
 {
     using Set = juce::AudioChannelSet;
@@ -280,6 +340,59 @@ TEST_P (PluginHostTest, GranulatesAndAddsDiffusionAndReverberation)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHostTest, ::testing::Values ("VST3", "LV2"));
+
+namespace
+{
+// The names in the component's first program list, as the VST3 validator reads them; JUCE's VST3
+// host only lists program names when a plug-in has several programs.
+juce::StringArray vst3ProgramNames (juce::AudioPluginInstance& instance)
+{
+    struct Reader : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (client.getIComponentPtr());
+            Steinberg::Vst::ProgramListInfo list {};
+            if (units == nullptr || units->getProgramListInfo (0, list) != Steinberg::kResultOk)
+                return;
+            for (Steinberg::int32 index = 0; index < list.programCount; ++index)
+            {
+                Steinberg::Vst::String128 name {};
+                if (units->getProgramName (list.id, index, name) == Steinberg::kResultOk)
+                    names.add (juce::String (juce::CharPointer_UTF16 (
+                        reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+            }
+        }
+
+        juce::StringArray names;
+    } reader;
+    instance.getExtensions (reader);
+    return reader.names;
+}
+} // namespace
+
+TEST (Vst3Host, ListsOneNamedProgramAndTheStepsOfEachSteppedParameter)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, vst3BundlePath);
+    ASSERT_NE (plugin.instance, nullptr);
+
+    EXPECT_EQ (vst3ProgramNames (*plugin.instance), juce::StringArray ("Default"));
+
+    const auto& parameters = plugin.instance->getParameters();
+    for (size_t index = 0; index < kParameterTable.size(); ++index)
+    {
+        const auto& spec = kParameterTable[index];
+        SCOPED_TRACE (spec.id);
+        const auto* parameter = parameters[static_cast<int> (index)];
+        const auto isStepped = spec.kind != ParameterKind::continuous;
+        EXPECT_EQ (parameter->isDiscrete(), isStepped);
+        if (isStepped)
+        {
+            EXPECT_EQ (parameter->getNumSteps(), static_cast<int> (spec.end - spec.start) + 1);
+        }
+    }
+}
 
 namespace
 {
