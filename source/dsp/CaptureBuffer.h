@@ -79,10 +79,6 @@ private:
 // Gain of the grain output fed back into the capture, for the feedback amount in [0, 1].
 float feedbackGain (float feedbackUnit, float transform) noexcept;
 
-// How far back, in seconds, grains may reach for the capture length setting: [1, 8] s, and 1 s for
-// a setting that is not a number.
-float captureReachSeconds (float rawCaptureLength) noexcept;
-
-// The captured length shown to the user: the capture length setting (clamped to [1, 8] s) or the
-// material captured so far, whichever is shorter.
-float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float rawCaptureLength) noexcept;
+// The captured length shown to the user: the capture length setting (1 to 8 s) or the material
+// captured so far, whichever is shorter.
+float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float captureSeconds) noexcept;

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "dsp/CaptureBuffer.h"
-#include "dsp/DiffuseStage.h"
-#include "dsp/GrainEngine.h"
-#include "dsp/MotionStage.h"
-#include "dsp/OutputStage.h"
-#include "dsp/SpaceStage.h"
-#include "dsp/ToneFilter.h"
+#include "dsp/Engine.h"
 #include "presets/PresettableProcessor.h"
 #include "presets/UserDataStore.h"
 #include "product/ParameterTable.h"
 #include "product/ProductInfo.h"
-#include "processor/TransportTracker.h"
 
 #include <array>
 #include <atomic>
@@ -47,25 +40,23 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
-    // Engine values for the editor; safe to read from any thread.
+    // What the editor shows of the engine, published once per block; safe to read from any thread.
+    const DisplayFeed& getDisplayFeed() const noexcept { return engine.getDisplayFeed(); }
     bool isFrozen() const noexcept;
     bool isPowerOn() const noexcept;
-    double getCurrentSampleRate() const noexcept
-    {
-        return currentSampleRate.load (std::memory_order_relaxed);
-    }
-    double getHostBpm() const noexcept { return hostBpm.load (std::memory_order_relaxed); }
-    int getCapturedSamples() const noexcept { return capture.getCapturedSamples(); }
-    int getActiveGrainCount() const noexcept { return activeGrainCount.load (std::memory_order_relaxed); }
+    double getCurrentSampleRate() const noexcept { return getDisplayFeed().read().sampleRate; }
+    double getHostBpm() const noexcept { return getDisplayFeed().read().hostBpm; }
+    int getCapturedSamples() const noexcept { return getDisplayFeed().read().capturedSamples; }
+    int getActiveGrainCount() const noexcept { return getDisplayFeed().read().activeGrains; }
     // Seconds of captured audio the grains can reach, for the display.
-    float getCapturedSeconds() const noexcept;
+    float getCapturedSeconds() const noexcept { return getDisplayFeed().read().capturedSeconds(); }
 
     // Restarts the grain generator from a known state, for reproducible renders. Preparation
     // seeds it from the clock, so call this after prepareToPlay.
-    void setGrainRandomState (std::uint32_t state) noexcept { grainEngine.setRandomState (state); }
+    void setGrainRandomState (std::uint32_t state) noexcept { engine.setGrainRandomState (state); }
 
     // Empties the capture at the start of the next processed block.
-    void requestClear() noexcept { clearRequested.store (1); }
+    void requestClear() noexcept { engine.requestClear(); }
 
     // Returns every voice to idle and clears all effect state; optionally empties the capture too.
     // Outside processBlock, callers hold the callback lock.
@@ -125,37 +116,14 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     float rawValue (Param param) const noexcept;
-    float unitValue (Param param) const noexcept;
-    void resetEffectState() noexcept;
-    void passThroughOversizedBlock (juce::AudioBuffer<float>& buffer, int inputChannels,
-                                    int outputChannels) noexcept;
-    void copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels, int numSamples) noexcept;
+    EngineParameters readEngineParameters() const noexcept;
+    HostTransport readHostTransport() noexcept;
     void stepThroughHistory (bool backwards);
     void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
 
     juce::AudioProcessorValueTreeState parameters;
 
-    // Engine: host and timing
-    std::atomic<double> currentSampleRate { 44100.0 };
-    std::atomic<double> hostBpm { 120.0 };
-    TransportTracker transport;
-
-    // Engine: scratch buffers holding the block's input copy and its processed signal
-    juce::AudioBuffer<float> dryBuffer, wetBuffer;
-
-    // Engine: stages, in pipeline order
-    CaptureBuffer capture;
-    GrainEngine grainEngine;
-    std::atomic<int> activeGrainCount { 0 };
-    double driftPhase = 0.0;
-    ToneFilter toneHighPass { ToneFilter::Type::highPass };
-    ToneFilter toneLowPass { ToneFilter::Type::lowPass };
-    MotionStage motionStage;
-    DiffuseStage diffuseStage;
-    SpaceStage spaceStage;
-    OutputStage outputStage;
-
-    std::atomic<std::uint8_t> clearRequested { 0 };
+    Engine engine;
     std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
     static constexpr const char* noPresetName = "Presets";
