@@ -20,7 +20,7 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     for (const auto& spec : kParameterTable)
         parameters.addParameterListener (spec.id, this);
 
-    userDataStore.setProductInfo (productInfo);
+    presetSession.getUserDataStore().setProductInfo (productInfo);
 }
 
 OrvaneAudioProcessor::~OrvaneAudioProcessor()
@@ -94,8 +94,7 @@ bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 // Runs on whichever thread changed the parameter, the audio thread included.
 void OrvaneAudioProcessor::parameterChanged (const juce::String&, float)
 {
-    if (! isApplyingState.load())
-        currentPresetModified.store (true);
+    presetSession.markModified();
 }
 
 float OrvaneAudioProcessor::rawValue (Param param) const noexcept

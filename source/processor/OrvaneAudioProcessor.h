@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/Engine.h"
+#include "presets/PresetSession.h"
 #include "presets/PresettableProcessor.h"
-#include "presets/UserDataStore.h"
 #include "product/ParameterTable.h"
 #include "product/ProductInfo.h"
 
@@ -12,6 +12,7 @@
 
 class OrvaneAudioProcessor : public juce::AudioProcessor,
                              public PresettableProcessor,
+                             public PresetStateOwner,
                              private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -60,14 +61,14 @@ public:
 
     // Returns every voice to idle and clears all effect state; optionally empties the capture too.
     // Outside processBlock, callers hold the callback lock.
-    void resetEngine (bool clearCapture) noexcept;
+    void resetEngine (bool clearCapture) noexcept override;
 
     // The whole persistent state: the parameter tree with the preset tracking and the saved editor
     // size as root properties. Host state, user preset files and undo steps all hold this tree.
-    juce::ValueTree getStateTree();
+    juce::ValueTree getStateTree() override;
     // Takes the parameters and the saved editor size from the tree, and the preset tracking too when
     // restorePresetInfo is set. Holds the callback lock throughout.
-    void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo);
+    void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo) override;
 
     // An empty name means no preset.
     void setCurrentPreset (const juce::String& name, bool isUser, bool isModified);
@@ -96,9 +97,9 @@ public:
     void beginUndoableEdit (const juce::String& transactionName);
     void endUndoableEdit();
     void discardUndoableEdit();
-    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+    const juce::UndoManager& getUndoManager() const noexcept { return presetSession.getUndoManager(); }
 
-    UserDataStore& getUserDataStore() noexcept { return userDataStore; }
+    UserDataStore& getUserDataStore() noexcept { return presetSession.getUserDataStore(); }
 
     // The editor's last size, kept here so that it outlives the editor and travels with the host state.
     float getSavedWindowWidth() const noexcept { return savedWindowWidth.load(); }
@@ -118,31 +119,19 @@ private:
     float rawValue (Param param) const noexcept;
     EngineParameters readEngineParameters() const noexcept;
     HostTransport readHostTransport() noexcept;
-    void stepThroughHistory (bool backwards);
-    void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
 
     juce::AudioProcessorValueTreeState parameters;
 
     Engine engine;
     std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
-    static constexpr const char* noPresetName = "Presets";
-
-    // Preset tracking, undo history and user data
-    juce::CriticalSection presetLock;
-    UserDataStore userDataStore;
-    juce::UndoManager undoManager;
+    PresetSession presetSession { *this, parameters, getCallbackLock() };
     ProductInfo productInfo = orvaneProductInfo();
-    juce::String currentPresetName { noPresetName }; // guarded by presetLock
-    bool currentPresetIsUser = false;                // guarded by presetLock
-    std::atomic<bool> currentPresetModified { false };
-    std::atomic<bool> isApplyingState { false };
-    std::atomic<bool> isUndoRedoRunning { false };
+
+    // The editor's last size
     std::atomic<bool> savedWindowSizeSet { false };
     std::atomic<float> savedWindowWidth { 1120.0f };
     std::atomic<float> savedWindowHeight { 667.0f };
-    bool undoableEditOpen = false;
-    juce::ValueTree pendingUndoState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
 };
