@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/EngineMath.h"
+
 #include <atomic>
 #include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,8 +18,6 @@ public:
     static constexpr int kUnusableLength = 8;
     static constexpr float kSampleLimit = 4.0f;
 
-    // Below this feedback gain the capture receives the input alone.
-    static constexpr float kFeedbackThreshold = 0.00001f;
     static constexpr float kFeedbackDrive = 0.72f;
 
     CaptureBuffer() = default;
@@ -41,7 +41,7 @@ public:
 
         const auto withFeedback = [feedbackGain] (float input, float feedback)
         {
-            const auto fedBack = feedbackGain > kFeedbackThreshold
+            const auto fedBack = feedbackGain > EngineMath::kInaudibleAmount
                                      ? std::tanh (feedback * feedbackGain * kFeedbackDrive)
                                      : 0.0f;
             return juce::jlimit (-kSampleLimit, kSampleLimit, input + fedBack);

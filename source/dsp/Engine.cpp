@@ -5,8 +5,6 @@
 namespace
 {
 constexpr int kMinimumScratchSamples = 16384;
-// Below this transform amount the tone filters are bypassed and keep their state.
-constexpr float kFilterThreshold = 0.00001f;
 
 float outputGain (const EngineParameters& parameters) noexcept
 {
@@ -152,7 +150,8 @@ void Engine::runStages (const EngineParameters& parameters, double bpm, int numS
     const auto cutoffs = toneCutoffs (parameters.hpf, parameters.lpf, transformAmount);
     toneHighPass.setCutoff (cutoffs.highPass, sampleRate);
     toneLowPass.setCutoff (cutoffs.lowPass, sampleRate);
-    const auto filtersRun = transformAmount > kFilterThreshold;
+    // Below an audible transform the tone filters are bypassed and keep their state.
+    const auto filtersRun = transformAmount > EngineMath::kInaudibleAmount;
     const auto frozen = parameters.freeze;
     const auto driftStep =
         (0.025 + 0.19 * static_cast<double> (EngineMath::unitValue (parameters.grains.drift)) *
