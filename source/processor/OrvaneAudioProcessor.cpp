@@ -91,6 +91,15 @@ bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return layouts.getMainInputChannelSet() == output;
 }
 
+juce::AudioProcessor::BusesLayout OrvaneAudioProcessor::layoutForChannels (int numChannels)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    return layout;
+}
+
 // Runs on whichever thread changed the parameter, the audio thread included.
 void OrvaneAudioProcessor::parameterChanged (const juce::String&, float)
 {

@@ -39,6 +39,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The accepted layout for a channel count: mono in and out for 1, stereo for any other.
+    static BusesLayout layoutForChannels (int numChannels);
+
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
     // What the editor shows of the engine, published once per block; safe to read from any thread.
