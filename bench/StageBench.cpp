@@ -11,7 +11,7 @@
 #include "dsp/SpaceStage.h"
 #include "dsp/ToneFilter.h"
 #include "processor/ParameterLayout.h"
-#include "support/ProcessorHarness.h"
+#include "support/EngineSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -69,9 +69,6 @@ int fillPool (GrainEngine& engine, const CaptureBuffer& capture)
 
 void grainEngineRender (benchmark::State& state)
 {
-    ProcessorHarness settings;
-    settings.set (heaviestSettings());
-
     CaptureBuffer capture;
     capture.prepare (kSampleRate);
     for (int block = 0; block < kCaptureFillBlocks; ++block)
@@ -79,7 +76,7 @@ void grainEngineRender (benchmark::State& state)
             capture.write (inLeft (block)[i], inRight (block)[i], 0.0f, 0.0f, 0.0f);
 
     GrainEngine engine;
-    engine.setParameters (grainParametersOf (settings.processor.getParameterTree()));
+    engine.setParameters (engineParametersOf (heaviestSettings()).grains);
     engine.prepare (kSampleRate);
 
     auto blocksLeft = 0;

@@ -2,15 +2,6 @@
 
 #include <cmath>
 
-float decibelsToGain (float decibels) noexcept
-{
-    if (! std::isfinite (decibels))
-        return 1.0f;
-    if (decibels <= -100.0f)
-        return 0.0f;
-    return std::pow (10.0f, decibels * 0.05f);
-}
-
 void OutputStage::prepare (double sampleRate, float mix, float gain, float power)
 {
     mixSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));

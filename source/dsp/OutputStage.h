@@ -2,9 +2,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Gain of a level in decibels: unity for a non-finite level, silence at -100 dB and below.
-float decibelsToGain (float decibels) noexcept;
-
 // The second pass of a block: mid/side width on the processed signal, the dry/wet mix, the output
 // gain, and the power crossfade back to the untouched input. Mix, gain and power ramp linearly
 // per sample; the width factor is constant for a block.

@@ -57,11 +57,11 @@ private:
 };
 
 // The filters' cut-offs for a block: from 20 Hz and 20 kHz at transform 0, moving geometrically
-// to the high-pass and low-pass settings at transform 1.
+// to the high-pass (20 to 5000 Hz) and low-pass (400 to 20000 Hz) settings at transform 1.
 struct ToneCutoffs
 {
     float highPass;
     float lowPass;
 };
 
-ToneCutoffs toneCutoffs (float rawHpf, float rawLpf, float transform) noexcept;
+ToneCutoffs toneCutoffs (float hpf, float lpf, float transform) noexcept;

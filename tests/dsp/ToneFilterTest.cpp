@@ -61,8 +61,7 @@ TEST (ToneFilter, CutoffsSweepGeometricallyWithTransform)
         { 500.0f, 2000.0f, 0.5f, 100.0f, 6324.555f, 0.01f },
         { 500.0f, 2000.0f, 0.0f, 20.0f, 20000.0f, 0.01f },
         { 500.0f, 2000.0f, 1.0f, 500.0f, 2000.0f, 0.01f },
-        { 5.0f, 100.0f, 1.0f, 20.0f, 400.0f, 0.01f },          // settings below their ranges
-        { 9000.0f, 50000.0f, 1.0f, 5000.0f, 20000.0f, 0.05f }, // and above
+        { 5000.0f, 400.0f, 1.0f, 5000.0f, 400.0f, 0.05f },
     };
     for (const auto& c : cases)
     {
