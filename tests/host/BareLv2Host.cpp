@@ -13,7 +13,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wold-style-cast", "-Wcast-align", "-Wsign
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {

@@ -15,7 +15,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 // Hosts the LV2 bundle through lilv alone, the way Ardour and jalv do: the plug-in's parameters are
 // patch properties, so their values reach this host only as patch:Set messages on the plug-in's
-// output port. Runs stereo blocks of 512 samples at 48 kHz.
+// output port. Runs blocks of 512 silent samples at 48 kHz.
 class BareLv2Host
 {
 public:
