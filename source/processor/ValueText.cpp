@@ -151,5 +151,7 @@ std::optional<float> readTypedValue (const ParameterSpec& spec, const juce::Stri
 
     if (! value)
         return std::nullopt;
-    return juce::jlimit (spec.start, spec.end, static_cast<float> (*value));
+    // Clamped before narrowing: a typed number can lie far beyond what a float holds.
+    return static_cast<float> (
+        juce::jlimit (static_cast<double> (spec.start), static_cast<double> (spec.end), *value));
 }

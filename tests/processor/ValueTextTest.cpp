@@ -56,7 +56,7 @@ constexpr Typed kTyped[] = {
     { Param::mix, "", std::nullopt },
     { Param::output, "dB -3", std::nullopt },
     { Param::grainSize, "1e9", 800.0f },
-    { Param::output, "-1e9", -18.0f },
+    { Param::output, "-1e300", -18.0f },
     { Param::density, "2.7", 2.0f },
     { Param::power, "off", 0.0f },
     { Param::freeze, "On", 1.0f },
