@@ -70,14 +70,14 @@ int fillPool (GrainEngine& engine, const CaptureBuffer& capture)
 void grainEngineRender (benchmark::State& state)
 {
     CaptureBuffer capture;
-    capture.prepare (kSampleRate);
+    capture.prepare (kSampleRate, kBlockSize);
     for (int block = 0; block < kCaptureFillBlocks; ++block)
         for (int i = 0; i < kBlockSize; ++i)
             capture.write (inLeft (block)[i], inRight (block)[i], 0.0f, 0.0f, 0.0f);
 
     GrainEngine engine;
     engine.setParameters (engineParametersOf (heaviestSettings()).grains);
-    engine.prepare (kSampleRate);
+    engine.prepare (kSampleRate, kBlockSize);
 
     auto blocksLeft = 0;
     StereoSample sum;
@@ -115,7 +115,7 @@ void grainEngineRender (benchmark::State& state)
 void captureWrite (benchmark::State& state)
 {
     CaptureBuffer capture;
-    capture.prepare (kSampleRate);
+    capture.prepare (kSampleRate, kBlockSize);
     const auto gain = feedbackGain (0.85f, 1.0f);
 
     auto block = 0;
@@ -165,8 +165,10 @@ void toneFilters (benchmark::State& state)
     ToneFilter highPass { ToneFilter::Type::highPass };
     ToneFilter lowPass { ToneFilter::Type::lowPass };
     const auto cutoffs = toneCutoffs (200.0f, 5000.0f, 1.0f);
-    highPass.setCutoff (cutoffs.highPass, kSampleRate);
-    lowPass.setCutoff (cutoffs.lowPass, kSampleRate);
+    highPass.prepare (kSampleRate, kBlockSize);
+    highPass.setCutoff (cutoffs.highPass);
+    lowPass.prepare (kSampleRate, kBlockSize);
+    lowPass.setCutoff (cutoffs.lowPass);
     perSampleStereo (state,
                      [&] (float left, float right)
                      {
@@ -180,7 +182,7 @@ template <typename Stage>
 void stereoStage (benchmark::State& state)
 {
     Stage stage;
-    stage.prepare (kSampleRate);
+    stage.prepare (kSampleRate, kBlockSize);
     perSampleStereo (state, [&] (float left, float right) { return stage.process (left, right, 1.0f); });
 }
 
@@ -214,7 +216,9 @@ void space (benchmark::State& state)
 void output (benchmark::State& state)
 {
     OutputStage stage;
-    stage.prepare (kSampleRate, 1.0f, 1.0f, 1.0f);
+    stage.prepare (kSampleRate, kBlockSize);
+    stage.setTargets (1.0f, 1.0f, 1.0f);
+    stage.reset();
 
     Sink sink;
     auto block = 0;

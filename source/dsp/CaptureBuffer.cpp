@@ -11,7 +11,7 @@ constexpr int kChannels = 2;
 constexpr float kFeedbackScale = 0.84f;
 } // namespace
 
-void CaptureBuffer::prepare (double sampleRate)
+void CaptureBuffer::prepare (double sampleRate, int)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
     const auto length = EngineMath::ringLength (kCaptureSeconds, rate, kGuardFrames, kMinimumLength);
@@ -25,7 +25,7 @@ void CaptureBuffer::prepare (double sampleRate)
     capturedSamples.store (0, std::memory_order_relaxed);
 }
 
-void CaptureBuffer::clear() noexcept
+void CaptureBuffer::reset() noexcept
 {
     if (buffer.getNumSamples() == 0)
         return;

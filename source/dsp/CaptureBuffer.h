@@ -26,10 +26,10 @@ public:
 
     // Sizes the ring for the rate. An unchanged length keeps the memory, the content and the
     // write position; a new length starts from a zero-filled, empty ring.
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, int maximumBlockSize);
 
     // Empties the capture: zero content, write index 0, nothing captured.
-    void clear() noexcept;
+    void reset() noexcept;
 
     // Records one frame: the input plus tanh of the scaled feedback source, clamped to +-4.
     // Callers skip it while the capture is frozen; a ring of 8 frames or less records nothing.

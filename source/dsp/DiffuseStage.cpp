@@ -24,7 +24,7 @@ constexpr float kAllPassGainPerAmount = 0.54f;
 constexpr float kMaximumWetShare = 0.88f;
 } // namespace
 
-void DiffuseStage::prepare (double sampleRate)
+void DiffuseStage::prepare (double sampleRate, int)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
     const auto length = EngineMath::ringLength (kLineSeconds, rate, kLineGuardSamples, kMinimumLineLength);

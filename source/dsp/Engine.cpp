@@ -20,13 +20,17 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
     dryBuffer.setSize (2, scratchSamples, false, false, true);
     wetBuffer.setSize (2, scratchSamples, false, false, true);
 
-    capture.prepare (sampleRate);
-    grainEngine.prepare (sampleRate);
-    motionStage.prepare (sampleRate);
-    diffuseStage.prepare (sampleRate);
+    capture.prepare (sampleRate, scratchSamples);
+    grainEngine.prepare (sampleRate, scratchSamples);
+    toneHighPass.prepare (sampleRate, scratchSamples);
+    toneLowPass.prepare (sampleRate, scratchSamples);
+    motionStage.prepare (sampleRate, scratchSamples);
+    diffuseStage.prepare (sampleRate, scratchSamples);
     spaceStage.prepare (sampleRate, scratchSamples);
-    outputStage.prepare (sampleRate, EngineMath::unitValue (initial.mix), outputGain (initial),
-                         initial.power ? 1.0f : 0.0f);
+    outputStage.prepare (sampleRate, scratchSamples);
+    outputStage.setTargets (EngineMath::unitValue (initial.mix), outputGain (initial),
+                            initial.power ? 1.0f : 0.0f);
+    outputStage.reset();
 
     transport.reset();
     // Each preparation starts the grain sequence somewhere new.
@@ -45,7 +49,7 @@ void Engine::reset (bool clearCapture) noexcept
     spaceStage.reset();
     driftPhase = 0.0;
     if (clearCapture)
-        capture.clear();
+        capture.reset();
 
     // The display shows the stopped grains at once, not from the next block.
     auto values = displayFeed.read();
@@ -148,8 +152,8 @@ void Engine::runStages (const EngineParameters& parameters, double bpm, int numS
     const auto color = colorShape (EngineMath::unitValue (parameters.color) * transformAmount);
     const auto captureFeedback = feedbackGain (EngineMath::unitValue (parameters.feedback), transformAmount);
     const auto cutoffs = toneCutoffs (parameters.hpf, parameters.lpf, transformAmount);
-    toneHighPass.setCutoff (cutoffs.highPass, sampleRate);
-    toneLowPass.setCutoff (cutoffs.lowPass, sampleRate);
+    toneHighPass.setCutoff (cutoffs.highPass);
+    toneLowPass.setCutoff (cutoffs.lowPass);
     // Below an audible transform the tone filters are bypassed and keep their state.
     const auto filtersRun = transformAmount > EngineMath::kInaudibleAmount;
     const auto frozen = parameters.freeze;

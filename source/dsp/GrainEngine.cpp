@@ -78,7 +78,7 @@ struct GrainEngine::Burst
     float gain = 1.0f;
 };
 
-void GrainEngine::prepare (double newSampleRate) noexcept
+void GrainEngine::prepare (double newSampleRate, int) noexcept
 {
     sampleRate = EngineMath::validSampleRate (newSampleRate);
 }

@@ -54,7 +54,7 @@ public:
 
     // The values the next triggers read.
     void setParameters (const GrainParameters& newParameters) noexcept { parameters = newParameters; }
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate, int maximumBlockSize) noexcept;
 
     // Every slot idle and a trigger on the next tick; the generator carries on where it was.
     void reset() noexcept;

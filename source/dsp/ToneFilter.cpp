@@ -30,9 +30,14 @@ void ToneFilter::reset() noexcept
     state.fill (0.0f);
 }
 
-void ToneFilter::setCutoff (float cutoffHz, double sampleRate) noexcept
+void ToneFilter::prepare (double newSampleRate, int) noexcept
 {
-    const auto rate = EngineMath::validSampleRate (sampleRate);
+    sampleRate = EngineMath::validSampleRate (newSampleRate);
+}
+
+void ToneFilter::setCutoff (float cutoffHz) noexcept
+{
+    const auto rate = sampleRate;
     const auto top = static_cast<float> (std::max (kTopFraction * rate, kTopFloor));
     const auto cutoff = std::isfinite (cutoffHz) ? juce::jlimit (kLowestCutoff, top, cutoffHz) : top;
 

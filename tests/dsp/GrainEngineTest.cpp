@@ -15,8 +15,8 @@ struct Rig
 {
     explicit Rig (double rate)
     {
-        capture.prepare (rate);
-        engine.prepare (rate);
+        capture.prepare (rate, 512);
+        engine.prepare (rate, 512);
         engine.reset();
     }
 
