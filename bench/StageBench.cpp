@@ -217,7 +217,7 @@ void output (benchmark::State& state)
 {
     OutputStage stage;
     stage.prepare (kSampleRate, kBlockSize);
-    stage.setTargets (1.0f, 1.0f, 1.0f);
+    stage.setTargets (1.0f, 1.0f, 1.0f, 1.5f);
     stage.reset();
 
     Sink sink;
@@ -229,10 +229,8 @@ void output (benchmark::State& state)
         const auto* dryLeft = inLeft (block + 1);
         const auto* dryRight = inRight (block + 1);
         Bench::measuredBlock (
-            [&] {
-                stage.process (wetLeft, wetRight, dryLeft, dryRight, sink.left(), sink.right(), kBlockSize,
-                               1.5f);
-            });
+            [&]
+            { stage.process (wetLeft, wetRight, dryLeft, dryRight, sink.left(), sink.right(), kBlockSize); });
         sink.keep();
         ++block;
     }

@@ -22,6 +22,7 @@ constexpr std::array<float, DiffuseStage::kNumStages> kCrossFeed { 0.015f, 0.015
 constexpr float kMinimumAllPassGain = 0.18f;
 constexpr float kAllPassGainPerAmount = 0.54f;
 constexpr float kMaximumWetShare = 0.88f;
+constexpr double kRestartFadeSeconds = 0.02;
 } // namespace
 
 void DiffuseStage::prepare (double sampleRate, int)
@@ -37,6 +38,7 @@ void DiffuseStage::prepare (double sampleRate, int)
     for (size_t i = 0; i < diffuserDelays.size(); ++i)
         diffuserDelays[i] =
             juce::jlimit (1, length - 2, juce::roundToInt (rateAsFloat * kDelayMilliseconds[i] * 0.001f));
+    restartFadeLength = std::max (1, static_cast<int> (kRestartFadeSeconds * rate));
 
     reset();
 }
@@ -46,17 +48,36 @@ void DiffuseStage::reset() noexcept
     for (auto& buffer : diffuserBuffers)
         buffer.clear();
     diffuserWriteIndices.fill (0);
+    paused = false;
+    restartFadeRemaining = 0;
 }
 
 StereoSample DiffuseStage::process (float left, float right, float amount) noexcept
 {
     const auto d = EngineMath::clampAmount (amount);
-    if (d <= EngineMath::kInaudibleAmount || diffuserBuffers[0].getNumSamples() <= kUnpreparedLength)
+    if (diffuserBuffers[0].getNumSamples() <= kUnpreparedLength)
         return { left, right };
+    if (d <= EngineMath::kInaudibleAmount)
+    {
+        paused = true;
+        return { left, right };
+    }
+    if (paused)
+    {
+        reset();
+        restartFadeRemaining = restartFadeLength;
+    }
 
     const auto g = kMinimumAllPassGain + kAllPassGainPerAmount * d;
     auto l = left;
     auto r = right;
+    if (restartFadeRemaining > 0)
+    {
+        const auto fade =
+            1.0f - static_cast<float> (restartFadeRemaining--) / static_cast<float> (restartFadeLength);
+        l *= fade;
+        r *= fade;
+    }
 
     for (size_t s = 0; s < diffuserBuffers.size(); ++s)
     {

@@ -24,7 +24,9 @@ public:
     void reset() noexcept;
 
     // One frame; amount in [0, 1] (clamped, non-finite counts as 0). At 0.00001 or less the frame
-    // passes through and the delay lines are left as they are. Unprepared, it passes through.
+    // passes through untouched. The first audible frame after such a pause starts from empty lines
+    // and fades the lines' input in over 20 ms, so that echoes of old material never return and the
+    // first echoes rise smoothly instead of arriving as steps. Unprepared, it passes through.
     StereoSample process (float left, float right, float amount) noexcept;
 
     // Delays in samples: stage 0 left, stage 0 right, stage 1 left, ... stage 3 right.
@@ -37,4 +39,9 @@ private:
     // State: one stereo delay line and write position per stage
     std::array<juce::AudioBuffer<float>, kNumStages> diffuserBuffers;
     std::array<int, kNumStages> diffuserWriteIndices {};
+
+    // Restarting after a pause: the fade of the lines' input, in samples
+    bool paused = false;
+    int restartFadeLength = 1;
+    int restartFadeRemaining = 0;
 };

@@ -6,9 +6,17 @@ namespace
 {
 constexpr int kMinimumScratchSamples = 16384;
 
+constexpr double kRampSeconds = 0.02;
+
 float outputGain (const EngineParameters& parameters) noexcept
 {
     return juce::Decibels::decibelsToGain (parameters.output);
+}
+
+// The mid/side width the transform amount lets through: 1 leaves the image as it is.
+float widthFactor (const EngineParameters& parameters) noexcept
+{
+    return (parameters.width * 0.01f - 1.0f) * EngineMath::unitValue (parameters.transform) + 1.0f;
 }
 } // namespace
 
@@ -29,8 +37,18 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
     spaceStage.prepare (sampleRate, scratchSamples);
     outputStage.prepare (sampleRate, scratchSamples);
     outputStage.setTargets (EngineMath::unitValue (initial.mix), outputGain (initial),
-                            initial.power ? 1.0f : 0.0f);
+                            initial.power ? 1.0f : 0.0f, widthFactor (initial));
     outputStage.reset();
+
+    for (auto* ramp : { &transformRamp, &motionRamp, &diffuseRamp, &colorRamp, &filterMixRamp })
+        ramp->reset (sampleRate, kRampSeconds);
+    for (auto* ramp : { &highPassRamp, &lowPassRamp })
+        ramp->reset (sampleRate, kRampSeconds);
+    setRampTargets (initial);
+    for (auto* ramp : { &transformRamp, &motionRamp, &diffuseRamp, &colorRamp, &filterMixRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+    for (auto* ramp : { &highPassRamp, &lowPassRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
     transport.reset();
     // Each preparation starts the grain sequence somewhere new.
@@ -128,14 +146,12 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
                             EngineMath::unitValue (parameters.transform),
                         EngineMath::unitValue (parameters.spaceSize));
 
-    const auto transformAmount = EngineMath::unitValue (parameters.transform);
-    const auto widthFactor = (parameters.width * 0.01f - 1.0f) * transformAmount + 1.0f;
     outputStage.setTargets (EngineMath::unitValue (parameters.mix), outputGain (parameters),
-                            parameters.power ? 1.0f : 0.0f);
+                            parameters.power ? 1.0f : 0.0f, widthFactor (parameters));
     outputStage.process (wetBuffer.getReadPointer (0), wetBuffer.getReadPointer (1),
                          dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1),
                          buffer.getWritePointer (0),
-                         outputChannels >= 2 ? buffer.getWritePointer (1) : nullptr, numSamples, widthFactor);
+                         outputChannels >= 2 ? buffer.getWritePointer (1) : nullptr, numSamples);
 
     for (int channel = 2; channel < outputChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
@@ -144,58 +160,143 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
     transport.blockEnds (ppqValid, ppq, numSamples, sampleRate, bpm);
 }
 
-void Engine::runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept
+// The amounts that act on the signal at one sample.
+struct Engine::SampleAmounts
+{
+    float transform, motion, diffuse, filterMix;
+    double driftStep;
+};
+
+void Engine::setRampTargets (const EngineParameters& parameters) noexcept
 {
     const auto transformAmount = EngineMath::unitValue (parameters.transform);
-    const auto motionAmount = EngineMath::unitValue (parameters.motion) * transformAmount;
-    const auto diffuseAmount = EngineMath::unitValue (parameters.diffuse) * transformAmount;
-    const auto color = colorShape (EngineMath::unitValue (parameters.color) * transformAmount);
-    const auto captureFeedback = feedbackGain (EngineMath::unitValue (parameters.feedback), transformAmount);
-    const auto cutoffs = toneCutoffs (parameters.hpf, parameters.lpf, transformAmount);
-    toneHighPass.setCutoff (cutoffs.highPass);
-    toneLowPass.setCutoff (cutoffs.lowPass);
-    // Below an audible transform the tone filters are bypassed and keep their state.
-    const auto filtersRun = transformAmount > EngineMath::kInaudibleAmount;
-    const auto frozen = parameters.freeze;
-    const auto driftStep =
-        (0.025 + 0.19 * static_cast<double> (EngineMath::unitValue (parameters.grains.drift)) *
-                     static_cast<double> (transformAmount)) *
-        EngineMath::kPhaseTwoPi / sampleRate;
+    // Below an audible transform the tone filters stand aside. Coming back, they start from rest
+    // rather than from whatever they held when they stopped, and fade in.
+    const auto filtersWanted = transformAmount > EngineMath::kInaudibleAmount;
+    if (filtersWanted && filterMixRamp.getCurrentValue() <= 0.0f && ! filterMixRamp.isSmoothing())
+    {
+        toneHighPass.reset();
+        toneLowPass.reset();
+    }
 
-    grainEngine.setParameters (parameters.grains);
+    transformRamp.setTargetValue (transformAmount);
+    motionRamp.setTargetValue (EngineMath::unitValue (parameters.motion));
+    diffuseRamp.setTargetValue (EngineMath::unitValue (parameters.diffuse));
+    colorRamp.setTargetValue (EngineMath::unitValue (parameters.color));
+    filterMixRamp.setTargetValue (filtersWanted ? 1.0f : 0.0f);
+    highPassRamp.setTargetValue (parameters.hpf);
+    lowPassRamp.setTargetValue (parameters.lpf);
+}
 
+bool Engine::isRamping() const noexcept
+{
+    return transformRamp.isSmoothing() || motionRamp.isSmoothing() || diffuseRamp.isSmoothing() ||
+           colorRamp.isSmoothing() || filterMixRamp.isSmoothing() || highPassRamp.isSmoothing() ||
+           lowPassRamp.isSmoothing();
+}
+
+template <typename NextAmounts>
+void Engine::renderSpan (int start, int end, double bpm, const ColorShape& color, float captureFeedback,
+                         bool frozen, NextAmounts&& nextAmounts) noexcept
+{
     const auto* dryLeft = dryBuffer.getReadPointer (0);
     const auto* dryRight = dryBuffer.getReadPointer (1);
     auto* wetLeft = wetBuffer.getWritePointer (0);
     auto* wetRight = wetBuffer.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = start; i < end; ++i)
     {
-        driftPhase = EngineMath::advancePhase (driftPhase, driftStep);
+        const SampleAmounts amounts = nextAmounts();
+        driftPhase = EngineMath::advancePhase (driftPhase, amounts.driftStep);
 
         const auto inLeft = dryLeft[i];
         const auto inRight = dryRight[i];
 
-        grainEngine.scheduleGrains (bpm, transformAmount, driftPhase, capture);
+        grainEngine.scheduleGrains (bpm, amounts.transform, driftPhase, capture);
         const auto grains = grainEngine.renderGrains (capture);
         // Only sounding grains feed back, so an empty pool adds nothing to the capture.
         const auto feedbackSource = grainEngine.countActiveGrains() > 0 ? grains : StereoSample {};
 
-        auto left = inLeft + (grains.left - inLeft) * transformAmount;
-        auto right = inRight + (grains.right - inRight) * transformAmount;
-        if (filtersRun)
+        auto left = inLeft + (grains.left - inLeft) * amounts.transform;
+        auto right = inRight + (grains.right - inRight) * amounts.transform;
+        if (amounts.filterMix > 0.0f)
         {
-            left = toneLowPass.processSample (0, toneHighPass.processSample (0, left));
-            right = toneLowPass.processSample (1, toneHighPass.processSample (1, right));
+            const auto filteredLeft = toneLowPass.processSample (0, toneHighPass.processSample (0, left));
+            const auto filteredRight = toneLowPass.processSample (1, toneHighPass.processSample (1, right));
+            const auto fullyFiltered = amounts.filterMix >= 1.0f;
+            left = fullyFiltered ? filteredLeft : left + (filteredLeft - left) * amounts.filterMix;
+            right = fullyFiltered ? filteredRight : right + (filteredRight - right) * amounts.filterMix;
         }
 
-        const auto moved = motionStage.process (left, right, motionAmount);
-        const auto diffused = diffuseStage.process (moved.left, moved.right, diffuseAmount);
+        const auto moved = motionStage.process (left, right, amounts.motion);
+        const auto diffused = diffuseStage.process (moved.left, moved.right, amounts.diffuse);
         wetLeft[i] = processColor (diffused.left, color);
         wetRight[i] = processColor (diffused.right, color);
 
         if (! frozen)
             capture.write (inLeft, inRight, feedbackSource.left, feedbackSource.right, captureFeedback);
+    }
+}
+
+void Engine::runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept
+{
+    grainEngine.setParameters (parameters.grains);
+    setRampTargets (parameters);
+    if (isRamping())
+    {
+        runRampingStages (parameters, bpm, numSamples);
+        return;
+    }
+
+    const auto transformAmount = EngineMath::unitValue (parameters.transform);
+    const auto cutoffs = toneCutoffs (parameters.hpf, parameters.lpf, transformAmount);
+    toneHighPass.setCutoff (cutoffs.highPass);
+    toneLowPass.setCutoff (cutoffs.lowPass);
+
+    const SampleAmounts amounts {
+        transformAmount, EngineMath::unitValue (parameters.motion) * transformAmount,
+        EngineMath::unitValue (parameters.diffuse) * transformAmount, filterMixRamp.getTargetValue(),
+        (0.025 + 0.19 * static_cast<double> (EngineMath::unitValue (parameters.grains.drift)) *
+                     static_cast<double> (transformAmount)) *
+            EngineMath::kPhaseTwoPi / sampleRate
+    };
+    renderSpan (0, numSamples, bpm, colorShape (EngineMath::unitValue (parameters.color) * transformAmount),
+                feedbackGain (EngineMath::unitValue (parameters.feedback), transformAmount),
+                parameters.freeze, [&amounts] { return amounts; });
+}
+
+void Engine::runRampingStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept
+{
+    // Filter coefficients and the saturation's shape follow the ramps in short steps; the crossfade
+    // and the amounts of motion and diffusion follow them at every sample.
+    constexpr int kCoefficientStep = 16;
+
+    const auto drift = static_cast<double> (EngineMath::unitValue (parameters.grains.drift));
+    const auto captureFeedback =
+        feedbackGain (EngineMath::unitValue (parameters.feedback), transformRamp.getTargetValue());
+    const auto nextAmounts = [this, drift]
+    {
+        const auto transformAmount = transformRamp.getNextValue();
+        return SampleAmounts { transformAmount, motionRamp.getNextValue() * transformAmount,
+                               diffuseRamp.getNextValue() * transformAmount, filterMixRamp.getNextValue(),
+                               (0.025 + 0.19 * drift * static_cast<double> (transformAmount)) *
+                                   EngineMath::kPhaseTwoPi / sampleRate };
+    };
+
+    for (int start = 0; start < numSamples; start += kCoefficientStep)
+    {
+        const auto end = std::min (start + kCoefficientStep, numSamples);
+        const auto transformAmount = transformRamp.getCurrentValue();
+        const auto cutoffs =
+            toneCutoffs (highPassRamp.getCurrentValue(), lowPassRamp.getCurrentValue(), transformAmount);
+        toneHighPass.setCutoff (cutoffs.highPass);
+        toneLowPass.setCutoff (cutoffs.lowPass);
+        const auto color = colorShape (colorRamp.getCurrentValue() * transformAmount);
+        highPassRamp.skip (end - start);
+        lowPassRamp.skip (end - start);
+        colorRamp.skip (end - start);
+
+        renderSpan (start, end, bpm, color, captureFeedback, parameters.freeze, nextAmounts);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CaptureBuffer.h"
+#include "dsp/ColorStage.h"
 #include "dsp/DiffuseStage.h"
 #include "dsp/DisplayFeed.h"
 #include "dsp/GrainEngine.h"
@@ -39,6 +40,12 @@ struct HostTransport
 // The whole block pipeline: input copy, capture, grains, transform crossfade, tone filters, motion,
 // diffusion, color and the capture feedback per sample; then the reverb, width, mix, output and
 // power over the block. Always stereo inside; plain values in, audio out.
+//
+// The values arrive once per block. Those that act on the signal directly (the transform crossfade,
+// the motion, diffusion, color and width it scales, the filter cut-offs and the filters' bypass)
+// move to a new value over 20 ms instead of jumping, so that stepped automation does not click;
+// while nothing moves, a block runs on constants. Values read when a grain starts need no ramp:
+// every grain fades in.
 class Engine
 {
 public:
@@ -76,7 +83,14 @@ private:
     void passThroughOversizedBlock (juce::AudioBuffer<float>& buffer, int inputChannels,
                                     int outputChannels) noexcept;
     void copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels, int numSamples) noexcept;
+    struct SampleAmounts;
+    void setRampTargets (const EngineParameters& parameters) noexcept;
+    bool isRamping() const noexcept;
     void runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
+    void runRampingStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
+    template <typename NextAmounts>
+    void renderSpan (int start, int end, double bpm, const ColorShape& color, float captureFeedback,
+                     bool frozen, NextAmounts&& nextAmounts) noexcept;
     void publish (const EngineParameters& parameters) noexcept;
 
     // Host and timing
@@ -97,6 +111,13 @@ private:
     DiffuseStage diffuseStage;
     SpaceStage spaceStage;
     OutputStage outputStage;
+
+    // Ramps of the amounts that act on the signal: units in [0, 1] (motion, diffusion and color
+    // before transform scales them), cut-off settings in Hz, and the share of filtered signal.
+    using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using FrequencyRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+    LinearRamp transformRamp, motionRamp, diffuseRamp, colorRamp, filterMixRamp;
+    FrequencyRamp highPassRamp, lowPassRamp;
 
     std::atomic<std::uint8_t> clearRequested { 0 };
     DisplayFeed displayFeed;

@@ -7,6 +7,7 @@ void OutputStage::prepare (double sampleRate, int)
     mixSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));
     outputGainSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));
     powerSmoothed.reset (static_cast<int> (std::floor (0.02 * sampleRate)));
+    widthSmoothed.reset (static_cast<int> (std::floor (0.02 * sampleRate)));
 }
 
 void OutputStage::reset() noexcept
@@ -14,27 +15,28 @@ void OutputStage::reset() noexcept
     mixSmoothed.setCurrentAndTargetValue (mixSmoothed.getTargetValue());
     outputGainSmoothed.setCurrentAndTargetValue (outputGainSmoothed.getTargetValue());
     powerSmoothed.setCurrentAndTargetValue (powerSmoothed.getTargetValue());
+    widthSmoothed.setCurrentAndTargetValue (widthSmoothed.getTargetValue());
 }
 
-void OutputStage::setTargets (float mix, float gain, float power) noexcept
+void OutputStage::setTargets (float mix, float gain, float power, float widthFactor) noexcept
 {
+    widthSmoothed.setTargetValue (widthFactor);
     mixSmoothed.setTargetValue (mix);
     outputGainSmoothed.setTargetValue (gain);
     powerSmoothed.setTargetValue (power);
 }
 
 void OutputStage::process (const float* wetLeft, const float* wetRight, const float* dryLeft,
-                           const float* dryRight, float* outLeft, float* outRight, int numSamples,
-                           float widthFactor) noexcept
+                           const float* dryRight, float* outLeft, float* outRight, int numSamples) noexcept
 {
-    const auto run = [=] (auto&& nextMix, auto&& nextGain, auto&& nextPower)
+    const auto run = [=] (auto&& nextMix, auto&& nextGain, auto&& nextPower, auto&& nextWidth)
     {
         for (int i = 0; i < numSamples; ++i)
         {
             const auto dL = dryLeft[i];
             const auto dR = dryRight[i];
             const auto mid = (wetLeft[i] + wetRight[i]) * 0.5f;
-            const auto side = (wetLeft[i] - wetRight[i]) * 0.5f * widthFactor;
+            const auto side = (wetLeft[i] - wetRight[i]) * 0.5f * nextWidth();
 
             const auto mix = nextMix();
             const auto gain = nextGain();
@@ -48,16 +50,20 @@ void OutputStage::process (const float* wetLeft, const float* wetRight, const fl
 
     // Outside a ramp each smoother returns its target for every sample, so the block can take the
     // targets as constants and leave out the per-sample steps.
-    if (mixSmoothed.isSmoothing() || outputGainSmoothed.isSmoothing() || powerSmoothed.isSmoothing())
+    if (mixSmoothed.isSmoothing() || outputGainSmoothed.isSmoothing() || powerSmoothed.isSmoothing() ||
+        widthSmoothed.isSmoothing())
     {
         run ([this] { return mixSmoothed.getNextValue(); },
              [this] { return outputGainSmoothed.getNextValue(); },
-             [this] { return powerSmoothed.getNextValue(); });
+             [this] { return powerSmoothed.getNextValue(); },
+             [this] { return widthSmoothed.getNextValue(); });
         return;
     }
 
     const auto mix = mixSmoothed.getTargetValue();
     const auto gain = outputGainSmoothed.getTargetValue();
     const auto power = powerSmoothed.getTargetValue();
-    run ([mix] { return mix; }, [gain] { return gain; }, [power] { return power; });
+    const auto width = widthSmoothed.getTargetValue();
+    run ([mix] { return mix; }, [gain] { return gain; }, [power] { return power; },
+         [width] { return width; });
 }

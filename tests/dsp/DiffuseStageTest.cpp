@@ -93,16 +93,10 @@ TEST (DiffuseStage, EchoesOfAnImpulseArriveAtTheStageDelays)
     EXPECT_EQ (heardRight, expected);
 }
 
-TEST (DiffuseStage, NegligibleAmountPassesThroughAndLeavesTheLinesAlone)
+TEST (DiffuseStage, NegligibleAmountPassesThroughAndTheStageRestartsFromSilence)
 {
     const auto before = noise (700, 1);
     const auto during = noise (2000, 2);
-    const auto after = noise (2000, 3);
-
-    DiffuseStage reference;
-    reference.prepare (kRate, 512);
-    run (reference, before, 1.0f);
-    const auto expected = run (reference, after, 1.0f);
 
     for (const auto amount : { 0.0f, 0.00001f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
     {
@@ -111,8 +105,15 @@ TEST (DiffuseStage, NegligibleAmountPassesThroughAndLeavesTheLinesAlone)
         run (stage, before, 1.0f);
         expectIdentical (run (stage, during, amount), during);
 
-        // Back at full amount the stage picks up exactly where it left off.
-        expectIdentical (run (stage, after, 1.0f), expected);
+        // Back at full amount, the echoes of the noise before the pause never return, and the lines
+        // take the new input in gradually: a constant input comes out at first as the dry share only.
+        const auto dryShare = 1.0f - 0.88f;
+        const auto first = stage.process (1.0f, 1.0f, 1.0f);
+        EXPECT_FLOAT_EQ (first.left, dryShare) << amount;
+        EXPECT_FLOAT_EQ (first.right, dryShare) << amount;
+        const auto echoesEnd = static_cast<size_t> (stage.getDelays()[0]);
+        for (size_t i = 1; i < echoesEnd; ++i)
+            ASSERT_LT (std::abs (stage.process (0.0f, 0.0f, 1.0f).left), 1.0e-6f) << amount << " at " << i;
     }
 }
 
