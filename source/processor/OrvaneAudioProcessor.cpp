@@ -2,6 +2,7 @@
 
 #include "dsp/ColorStage.h"
 #include "dsp/EngineMath.h"
+#include "editor/OrvaneAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
 
@@ -63,7 +64,7 @@ bool OrvaneAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaneAudioProcessorEditor (*this);
 }
 
 bool OrvaneAudioProcessor::hasEditor() const
