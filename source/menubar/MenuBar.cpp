@@ -55,6 +55,7 @@ MenuBar::MenuBar()
     saveButton.onClick = [this] { showSaveDialog(); };
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
+    refreshUndoRedo();
     startTimer (kRefreshIntervalMs);
 }
 
