@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 #include "processor/OrvaneAudioProcessor.h"
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 
 #include <utility>
 
@@ -73,45 +73,20 @@ struct KeptLevels
 
 KeptLevels keepLevels (const Parameters& parameters)
 {
-    return { plainValue (parameters, ParameterIds::output), plainValue (parameters, ParameterIds::power) };
+    return { plainValue (parameters, idOf (Param::output)), plainValue (parameters, idOf (Param::power)) };
 }
 
 void restoreLevels (Parameters& parameters, const KeptLevels& levels)
 {
-    setPlainValue (parameters, ParameterIds::output, levels.output);
-    setPlainValue (parameters, ParameterIds::power, levels.power);
+    setPlainValue (parameters, idOf (Param::output), levels.output);
+    setPlainValue (parameters, idOf (Param::power), levels.power);
 }
 
 void applyFactoryValues (Parameters& parameters, const FactoryPresetValues& values)
 {
-    namespace id = ParameterIds;
-    const std::pair<const char*, float> settings[] = {
-        { id::freeze, 0.0f },
-        { id::transform, values.transform },
-        { id::grainSize, values.grainSize },
-        { id::grainRate, values.grainRate },
-        { id::density, static_cast<float> (values.density) },
-        { id::position, values.position },
-        { id::jitter, values.jitter },
-        { id::drift, values.drift },
-        { id::reverse, values.reverse },
-        { id::spread, values.spread },
-        { id::feedback, values.feedback },
-        { id::smooth, values.smooth },
-        { id::captureLength, values.captureLength },
-        { id::rateSync, static_cast<float> (values.rateSync) },
-        { id::width, values.width },
-        { id::hpf, values.hpf },
-        { id::lpf, values.lpf },
-        { id::motion, values.motion },
-        { id::diffuse, values.diffuse },
-        { id::space, values.space },
-        { id::spaceSize, values.spaceSize },
-        { id::color, values.color },
-        { id::mix, values.mix },
-    };
-    for (const auto& [id, value] : settings)
-        setPlainValue (parameters, id, value);
+    setPlainValue (parameters, idOf (Param::freeze), 0.0f);
+    for (size_t column = 0; column < values.size(); ++column)
+        setPlainValue (parameters, idOf (kFactoryPresetParameters[column]), values[column]);
 }
 } // namespace
 

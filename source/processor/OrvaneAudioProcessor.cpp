@@ -3,8 +3,8 @@
 #include "dsp/ColorStage.h"
 #include "dsp/EngineMath.h"
 #include "editor/OrvaneAudioProcessorEditor.h"
-#include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
+#include "product/ParameterTable.h"
 
 namespace
 {
@@ -20,21 +20,21 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    for (size_t i = 0; i < ParameterIds::all.size(); ++i)
-        rawParameters[i] = parameters.getRawParameterValue (ParameterIds::all[i]);
+    for (size_t i = 0; i < kParameterTable.size(); ++i)
+        rawParameters[i] = parameters.getRawParameterValue (kParameterTable[i].id);
 
     grainEngine.setParameters (grainParametersOf (parameters));
 
-    for (const auto* id : ParameterIds::all)
-        parameters.addParameterListener (id, this);
+    for (const auto& spec : kParameterTable)
+        parameters.addParameterListener (spec.id, this);
 
     userDataStore.setProductInfo (productInfo);
 }
 
 OrvaneAudioProcessor::~OrvaneAudioProcessor()
 {
-    for (const auto* id : ParameterIds::all)
-        parameters.removeParameterListener (id, this);
+    for (const auto& spec : kParameterTable)
+        parameters.removeParameterListener (spec.id, this);
 }
 
 const juce::String OrvaneAudioProcessor::getName() const

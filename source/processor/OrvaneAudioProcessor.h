@@ -9,6 +9,7 @@
 #include "dsp/ToneFilter.h"
 #include "presets/PresettableProcessor.h"
 #include "presets/UserDataStore.h"
+#include "product/ParameterTable.h"
 #include "product/ProductInfo.h"
 #include "processor/TransportTracker.h"
 
@@ -121,37 +122,6 @@ public:
     void clearSavedWindowSize() noexcept { savedWindowSizeSet.store (false); }
 
 private:
-    // Indices into rawParameters, in host order.
-    enum class Param
-    {
-        power,
-        transform,
-        grainSize,
-        grainRate,
-        density,
-        position,
-        jitter,
-        drift,
-        reverse,
-        spread,
-        feedback,
-        smooth,
-        captureLength,
-        rateSync,
-        freeze,
-        hpf,
-        lpf,
-        motion,
-        diffuse,
-        space,
-        spaceSize,
-        color,
-        width,
-        mix,
-        output,
-        count
-    };
-
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     float rawValue (Param param) const noexcept;
@@ -186,7 +156,7 @@ private:
     OutputStage outputStage;
 
     std::atomic<std::uint8_t> clearRequested { 0 };
-    std::array<std::atomic<float>*, static_cast<size_t> (Param::count)> rawParameters {};
+    std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
     static constexpr const char* noPresetName = "Presets";
 

@@ -3,7 +3,7 @@
 // parameters, and the message thread loads presets, edits, undoes, redoes and restores states.
 // Run under ThreadSanitizer, this finds the races; anywhere, it finds deadlocks and corruption.
 
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/TemporaryFolder.h"
 
 #include "processor/OrvaneAudioProcessor.h"
@@ -104,7 +104,7 @@ TEST (ConcurrencyStress, AudioStateAutomationPresetsAndUndoTogether)
             case 2:
                 processor.beginUndoableEdit ("Edit Orvane");
                 processor.getParameterTree()
-                    .getParameter (ParameterIds::mix)
+                    .getParameter (idOf (Param::mix))
                     ->setValueNotifyingHost (random.nextFloat());
                 processor.endUndoableEdit();
                 break;

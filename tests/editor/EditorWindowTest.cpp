@@ -3,7 +3,7 @@
 
 #include "editor/OrvaneAudioProcessorEditor.h"
 #include "menubar/DialogDriver.h"
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +170,7 @@ TEST_F (EditorWindow, ReopeningKeepsTheSizeThePresetNameAndTheUndoHistory)
     editor->setSize (900, 536);
     processor.loadFactoryPreset (processor.getFactoryPresetNames()[0]);
     processor.beginUndoableEdit ("Edit");
-    auto* mix = processor.getParameterTree().getParameter (ParameterIds::mix);
+    auto* mix = processor.getParameterTree().getParameter (idOf (Param::mix));
     mix->setValueNotifyingHost (0.3f);
     processor.endUndoableEdit();
     close();
@@ -204,9 +204,8 @@ TEST_F (EditorWindow, Screenshots)
     open();
     bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 2);
     ASSERT_TRUE (processor.saveUserPreset ("Deep Space"));
-    processor.getParameterTree().getParameter (ParameterIds::mix)->setValueNotifyingHost (0.4f);
+    processor.getParameterTree().getParameter (idOf (Param::mix))->setValueNotifyingHost (0.4f);
     bar->refreshPresetButton();
-    MessageLoop::settle();
     saveScreenshot (*editor, "editor-100.png");
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
@@ -214,33 +213,31 @@ TEST_F (EditorWindow, Screenshots)
     EXPECT_EQ (image.getPixelAt (editor->getWidth() / 2, editor->getHeight() / 2).getARGB(), 0xff111418u)
         << "the place of the main panel";
 
+    // Shot as soon as it is up: without a window manager the process may lose the focus, and the
+    // menu with it.
+    juce::Component* menu = nullptr;
     bar->showPresetMenu();
-    ASSERT_TRUE (MessageLoop::runUntil ([] { return findMenuWindow() != nullptr; }));
-    MessageLoop::settle();
-    saveScreenshot (*findMenuWindow(), "preset-menu.png");
+    ASSERT_TRUE (MessageLoop::runUntil ([&menu] { return (menu = findMenuWindow()) != nullptr; }));
+    saveScreenshot (*menu, "preset-menu.png");
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
 
     bar->showSettingsMenu();
-    ASSERT_TRUE (MessageLoop::runUntil ([] { return findMenuWindow() != nullptr; }));
-    MessageLoop::settle();
-    saveScreenshot (*findMenuWindow(), "settings-menu.png");
+    ASSERT_TRUE (MessageLoop::runUntil ([&menu] { return (menu = findMenuWindow()) != nullptr; }));
+    saveScreenshot (*menu, "settings-menu.png");
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
 
     bar->showSaveDialog();
     auto* dialog = DialogDriver::waitForDialog ("Save Preset");
     ASSERT_NE (dialog, nullptr);
-    MessageLoop::settle();
     saveScreenshot (*dialog, "save-dialog.png");
     ASSERT_TRUE (DialogDriver::press (*dialog, "Save"));
     dialog = DialogDriver::waitForDialog ("Overwrite Preset?");
     ASSERT_NE (dialog, nullptr);
-    MessageLoop::settle();
     saveScreenshot (*dialog, "overwrite-question.png");
     ASSERT_TRUE (DialogDriver::press (*dialog, "Overwrite"));
     dialog = DialogDriver::waitForDialog ("Success");
     ASSERT_NE (dialog, nullptr);
-    MessageLoop::settle();
     saveScreenshot (*dialog, "success-message.png");
 }

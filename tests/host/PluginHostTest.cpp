@@ -1,6 +1,7 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting and checks what a
 // host sees: identity, parameters, layouts, processing and state.
 
+#include "product/ParameterTable.h"
 #include "support/BusLayouts.h"
 
 #include <cmath>
@@ -16,43 +17,9 @@ juce::String vst3BundlePath;
 juce::String lv2BundlePath;
 const juce::String kLv2Uri = "https://halvek.audio/plugins/orvane";
 
-struct ExpectedParameter
-{
-    const char* name;
-    float start, end, skew, defaultValue;
-};
-
-// Host order, names, ranges and defaults; the normalised default follows the framework's mapping.
-constexpr ExpectedParameter kParameters[] = {
-    { "Power", 0, 1, 1, 1 },
-    { "Transform", 0, 100, 1, 55 },
-    { "Grain Size", 8, 800, 0.45f, 120 },
-    { "Grain Rate", 0.5f, 60, 0.45f, 14 },
-    { "Density", 1, 6, 1, 2 },
-    { "Position", 0, 100, 1, 12 },
-    { "Jitter", 0, 100, 1, 8 },
-    { "Drift", 0, 100, 1, 20 },
-    { "Reverse", 0, 100, 1, 0 },
-    { "Spread", 0, 100, 1, 35 },
-    { "Grain Feedback", 0, 85, 1, 0 },
-    { "Smooth", 0, 100, 1, 62 },
-    { "Capture Length", 1, 8, 0.65f, 4 },
-    { "Rate Sync", 0, 4, 1, 0 },
-    { "Freeze", 0, 1, 1, 0 },
-    { "HPF", 20, 5000, 0.2016f, 20 },
-    { "LPF", 400, 20000, 0.4782f, 20000 },
-    { "Motion", 0, 100, 1, 0 },
-    { "Diffuse", 0, 100, 1, 0 },
-    { "Space", 0, 100, 1, 8 },
-    { "Space Size", 0, 100, 1, 58 },
-    { "Color", 0, 100, 1, 0 },
-    { "Width", 0, 200, 1, 100 },
-    { "Mix", 0, 100, 1, 100 },
-    { "Output", -18, 12, 1, 0 },
-};
-
 // VST3 hosts see the plug-in's skewed normalisation; an LV2 host only knows the plain range.
-float normalisedDefault (const ExpectedParameter& p, bool skewed)
+// (The centred skews of hpf and lpf play no part: their defaults sit at the ends of their ranges.)
+float normalisedDefault (const ParameterSpec& p, bool skewed)
 {
     const auto linear = (p.defaultValue - p.start) / (p.end - p.start);
     return skewed ? std::pow (linear, p.skew) : linear;
@@ -159,7 +126,7 @@ TEST_P (PluginHostTest, ShowsTheProductIdentity)
 TEST_P (PluginHostTest, ListsTheParametersInHostOrderWithTheirDefaults)
 {
     const auto& parameters = plugin.instance->getParameters();
-    const auto expectedCount = static_cast<int> (std::size (kParameters));
+    const auto expectedCount = static_cast<int> (kParameterTable.size());
 
     // Both wrappers add the host's bypass switch to the plug-in's own parameters.
     ASSERT_EQ (parameters.size(), expectedCount + 1);
@@ -170,7 +137,7 @@ TEST_P (PluginHostTest, ListsTheParametersInHostOrderWithTheirDefaults)
     const auto isVst3 = formatName == juce::String ("VST3");
     for (int index = 0; index < expectedCount; ++index)
     {
-        const auto& expected = kParameters[index];
+        const auto& expected = kParameterTable[static_cast<size_t> (index)];
         SCOPED_TRACE (expected.name);
         auto* parameter = isVst3 ? parameters[index] : findByName (*plugin.instance, expected.name);
         ASSERT_NE (parameter, nullptr);

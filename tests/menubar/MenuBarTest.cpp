@@ -1,6 +1,6 @@
 #include "menubar/MenuBar.h"
 #include "processor/OrvaneAudioProcessor.h"
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/MessageLoop.h"
 #include "support/TemporaryFolder.h"
 
@@ -71,13 +71,18 @@ juce::Image render (juce::Component& component)
     return image;
 }
 
-float brightestAlpha (const juce::Image& image)
+// The brightest red over black: the arrows' light strokes, whatever their shadows under them.
+int brightestOverBlack (juce::Component& component)
 {
-    float alpha = 0.0f;
+    juce::Image image (juce::Image::RGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    component.paintEntireComponent (g, false);
+    int brightest = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            alpha = std::max (alpha, image.getPixelAt (x, y).getFloatAlpha());
-    return alpha;
+            brightest = std::max (brightest, static_cast<int> (image.getPixelAt (x, y).getRed()));
+    return brightest;
 }
 
 class MenuBarWithProcessor : public ::testing::Test
@@ -95,7 +100,7 @@ protected:
     void editMix (float value)
     {
         processor.beginUndoableEdit ("Edit");
-        auto* mix = processor.getParameterTree().getParameter (ParameterIds::mix);
+        auto* mix = processor.getParameterTree().getParameter (idOf (Param::mix));
         mix->setValueNotifyingHost (mix->convertTo0to1 (value));
         processor.endUndoableEdit();
     }
@@ -274,11 +279,11 @@ TEST (MenuBarDrawing, DisabledButtonsAreDrawnAtAThirdOfTheirOpacity)
     auto* undo = buttonOf (bar, "Undo");
     ASSERT_NE (undo, nullptr);
     ASSERT_FALSE (undo->isEnabled());
-    const auto disabled = brightestAlpha (render (*undo));
+    const auto disabled = brightestOverBlack (*undo);
     undo->setEnabled (true);
-    const auto enabled = brightestAlpha (render (*undo));
-    EXPECT_NEAR (enabled, 1.0f, 0.01f);
-    EXPECT_NEAR (disabled / enabled, 0.35f, 0.02f);
+    const auto enabled = brightestOverBlack (*undo);
+    EXPECT_EQ (enabled, 0xdc) << "the arrow's colour";
+    EXPECT_NEAR (static_cast<float> (disabled) / static_cast<float> (enabled), 0.35f, 0.02f);
 }
 
 TEST (MenuBarDrawing, ALongPresetNameStartsInsideItsButton)

@@ -1,6 +1,6 @@
 #include "editor/OrvaneAudioProcessorEditor.h"
 #include "menubar/DialogDriver.h"
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
 
     void setMix (float mix)
     {
-        auto* parameter = processor.getParameterTree().getParameter (ParameterIds::mix);
+        auto* parameter = processor.getParameterTree().getParameter (idOf (Param::mix));
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (mix));
     }
 
@@ -56,13 +56,13 @@ protected:
         const auto xml = juce::parseXML (presetFile (fileName));
         if (xml == nullptr)
             return -1.0f;
-        const auto* param = xml->getChildByAttribute ("id", ParameterIds::mix);
+        const auto* param = xml->getChildByAttribute ("id", idOf (Param::mix));
         return param != nullptr ? static_cast<float> (param->getDoubleAttribute ("value")) : -1.0f;
     }
 
     float currentMix()
     {
-        return processor.getParameterTree().getRawParameterValue (ParameterIds::mix)->load();
+        return processor.getParameterTree().getRawParameterValue (idOf (Param::mix))->load();
     }
 
     int itemId (PresetMenu::Action action, const juce::String& name) const

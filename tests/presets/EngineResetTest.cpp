@@ -1,7 +1,7 @@
 // Restoring a state, loading a preset, undo and redo stop the grains and clear the effect tails
 // but never throw away the captured audio; recording an undo step changes nothing at all.
 
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateTestSupport.h"
 
@@ -17,7 +17,7 @@ protected:
     EngineResetTest()
     {
         harness.run (100, kNoise);
-        harness.set (ParameterIds::freeze, 1.0f);
+        harness.set (idOf (Param::freeze), 1.0f);
         harness.run (10, kNoise);
         capturedBefore = harness.processor.getCapturedSamples();
     }
@@ -47,7 +47,7 @@ TEST_F (EngineResetTest, FactoryPresetSwitchesFreezeOffButKeepsTheCapture)
 {
     harness.processor.loadFactoryPreset ("Deep Space");
     expectCaptureKeptAndGrainsStopped ("factory preset");
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::freeze), 0.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::freeze)), 0.0f);
 
     harness.run (1, kNoise);
     EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + 512) << "writing resumes";
@@ -58,7 +58,7 @@ TEST_F (EngineResetTest, RecordingAStepResetsNothingButUndoAndRedoDo)
     ASSERT_GT (harness.processor.getActiveGrainCount(), 0);
     const auto grainsBefore = harness.processor.getActiveGrainCount();
     harness.processor.beginUndoableEdit ("Edit Orvane");
-    harness.set (ParameterIds::mix, 40.0f);
+    harness.set (idOf (Param::mix), 40.0f);
     harness.processor.endUndoableEdit();
     ASSERT_TRUE (harness.processor.canUndo());
     EXPECT_EQ (harness.processor.getActiveGrainCount(), grainsBefore);

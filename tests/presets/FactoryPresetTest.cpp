@@ -1,4 +1,4 @@
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,30 +34,29 @@ constexpr ExpectedPreset kExpected[] = {
 
 void expectPresetValues (ProcessorHarness& harness, const ExpectedPreset& e)
 {
-    namespace id = ParameterIds;
     const std::pair<const char*, float> expected[] = {
-        { id::transform, e.transform },
-        { id::grainSize, e.grainSize },
-        { id::grainRate, e.grainRate },
-        { id::density, e.density },
-        { id::position, e.position },
-        { id::jitter, e.jitter },
-        { id::drift, e.drift },
-        { id::reverse, e.reverse },
-        { id::spread, e.spread },
-        { id::feedback, e.feedback },
-        { id::smooth, e.smooth },
-        { id::captureLength, e.captureLength },
-        { id::rateSync, e.rateSync },
-        { id::width, e.width },
-        { id::hpf, e.hpf },
-        { id::lpf, e.lpf },
-        { id::motion, e.motion },
-        { id::diffuse, e.diffuse },
-        { id::space, e.space },
-        { id::spaceSize, e.spaceSize },
-        { id::color, e.color },
-        { id::mix, e.mix },
+        { idOf (Param::transform), e.transform },
+        { idOf (Param::grainSize), e.grainSize },
+        { idOf (Param::grainRate), e.grainRate },
+        { idOf (Param::density), e.density },
+        { idOf (Param::position), e.position },
+        { idOf (Param::jitter), e.jitter },
+        { idOf (Param::drift), e.drift },
+        { idOf (Param::reverse), e.reverse },
+        { idOf (Param::spread), e.spread },
+        { idOf (Param::feedback), e.feedback },
+        { idOf (Param::smooth), e.smooth },
+        { idOf (Param::captureLength), e.captureLength },
+        { idOf (Param::rateSync), e.rateSync },
+        { idOf (Param::width), e.width },
+        { idOf (Param::hpf), e.hpf },
+        { idOf (Param::lpf), e.lpf },
+        { idOf (Param::motion), e.motion },
+        { idOf (Param::diffuse), e.diffuse },
+        { idOf (Param::space), e.space },
+        { idOf (Param::spaceSize), e.spaceSize },
+        { idOf (Param::color), e.color },
+        { idOf (Param::mix), e.mix },
     };
     for (const auto& [parameterId, value] : expected)
         EXPECT_NEAR (harness.get (parameterId), value, 0.005f) << parameterId;
@@ -66,11 +65,11 @@ void expectPresetValues (ProcessorHarness& harness, const ExpectedPreset& e)
 // Settings that no factory preset has, so that every value has to change.
 void setUnusualValues (ProcessorHarness& harness)
 {
-    for (const auto* parameterId : ParameterIds::all)
-        harness.set (parameterId, 1.0f);
-    harness.set (ParameterIds::power, 0.0f);
-    harness.set (ParameterIds::output, -6.0f);
-    harness.set (ParameterIds::freeze, 1.0f);
+    for (const auto& spec : kParameterTable)
+        harness.set (spec.id, 1.0f);
+    harness.set (idOf (Param::power), 0.0f);
+    harness.set (idOf (Param::output), -6.0f);
+    harness.set (idOf (Param::freeze), 1.0f);
 }
 } // namespace
 
@@ -93,9 +92,9 @@ TEST (FactoryPresets, EachPresetSetsItsValuesKeepsPowerAndOutputAndStopsFreeze)
         harness.processor.loadFactoryPreset (preset.name);
 
         expectPresetValues (harness, preset);
-        EXPECT_EQ (harness.get (ParameterIds::freeze), 0.0f);
-        EXPECT_EQ (harness.get (ParameterIds::power), 0.0f);
-        EXPECT_FLOAT_EQ (harness.get (ParameterIds::output), -6.0f);
+        EXPECT_EQ (harness.get (idOf (Param::freeze)), 0.0f);
+        EXPECT_EQ (harness.get (idOf (Param::power)), 0.0f);
+        EXPECT_FLOAT_EQ (harness.get (idOf (Param::output)), -6.0f);
         EXPECT_EQ (harness.processor.getPresetDisplayName(), preset.name);
         EXPECT_FALSE (harness.processor.isCurrentPresetUser());
         EXPECT_EQ (harness.processor.getUndoManager().getUndoDescription(), "Factory Preset");
@@ -111,7 +110,7 @@ TEST (FactoryPresets, ReloadingTheSamePresetRecordsNoSecondStep)
     processor.undo();
     EXPECT_FALSE (processor.canUndo());
     EXPECT_EQ (processor.getPresetDisplayName(), "Presets");
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::transform), 55.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 55.0f);
 }
 
 TEST (FactoryPresets, OtherNamesLoadEventHorizonUnderTheirOwnName)

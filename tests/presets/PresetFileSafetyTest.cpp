@@ -1,7 +1,7 @@
 // The preset folder as a hostile or failing file system presents it: saves killed half-way, a
 // folder that refuses changes, and names no file system accepts.
 
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 #include "support/TemporaryFolder.h"
 
@@ -88,10 +88,10 @@ private:
 TEST_F (PresetFileSafety, SaveKilledHalfWayLeavesAWholeFile)
 {
     auto& store = processor.getUserDataStore();
-    harness.set (ParameterIds::transform, 10.0f);
+    harness.set (idOf (Param::transform), 10.0f);
     const auto oldState = processor.getStateTree();
     ASSERT_TRUE (store.savePreset ("Kept", oldState));
-    harness.set (ParameterIds::transform, 90.0f);
+    harness.set (idOf (Param::transform), 90.0f);
     const auto newState = processor.getStateTree();
 
     for (int attempt = 0; attempt < 20; ++attempt)

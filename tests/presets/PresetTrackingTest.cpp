@@ -12,7 +12,7 @@ TEST (PresetTracking, FreshInstanceShowsPresetsAndAnyChangeMarksIt)
     EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());
 
-    harness.set (ParameterIds::grainSize, 200.0f);
+    harness.set (idOf (Param::grainSize), 200.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Presets *");
     EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
 }
@@ -23,7 +23,7 @@ TEST (PresetTracking, HostAutomationFromAnotherThreadMarksModifiedWithoutAnUndoS
     auto& processor = harness.processor;
     processor.setCurrentPreset ("Tape Bloom", false, false);
 
-    std::thread automation ([&harness] { harness.set (ParameterIds::output, -3.0f); });
+    std::thread automation ([&harness] { harness.set (idOf (Param::output), -3.0f); });
     automation.join();
 
     EXPECT_EQ (processor.getPresetDisplayName(), "Tape Bloom *");
@@ -40,7 +40,7 @@ TEST (PresetTracking, ChangesMadeWhileApplyingAStateDoNotMarkIt)
     harness.processor.setCurrentPreset ("Mine", true, false);
     harness.processor.applyStateTree (state, false);
 
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::transform), source.get (ParameterIds::transform));
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), source.get (idOf (Param::transform)));
     EXPECT_EQ (harness.processor.getPresetDisplayName(), "Mine");
 }
 

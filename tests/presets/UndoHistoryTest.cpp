@@ -1,4 +1,4 @@
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +18,18 @@ TEST (UndoHistory, UndoAndRedoRestoreValuesAndPresetTracking)
     ProcessorHarness harness;
     auto& processor = harness.processor;
     processor.loadFactoryPreset ("Soft Drift");
-    edit (harness, ParameterIds::mix, 50.0f);
+    edit (harness, idOf (Param::mix), 50.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Soft Drift *");
     EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Edit Orvane");
 
     processor.undo();
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::mix), 100.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::mix)), 100.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Soft Drift");
     EXPECT_EQ (processor.getUndoManager().getRedoDescription(), "Edit Orvane");
     EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Factory Preset");
 
     processor.redo();
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::mix), 50.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::mix)), 50.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Soft Drift *");
     EXPECT_FALSE (processor.canRedo());
 }
@@ -38,8 +38,8 @@ TEST (UndoHistory, TwoPresetLoadsUndoneTwiceGiveBackTheEarlierState)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor;
-    harness.set (ParameterIds::transform, 70.0f);
-    harness.set (ParameterIds::output, -6.0f);
+    harness.set (idOf (Param::transform), 70.0f);
+    harness.set (idOf (Param::output), -6.0f);
     const auto before = processor.getStateTree();
 
     processor.loadFactoryPreset ("Soft Drift");
@@ -49,7 +49,7 @@ TEST (UndoHistory, TwoPresetLoadsUndoneTwiceGiveBackTheEarlierState)
     processor.undo();
 
     EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before));
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::transform), 70.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 70.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Presets *");
     EXPECT_FALSE (processor.canUndo());
     EXPECT_TRUE (processor.canRedo());
@@ -59,18 +59,18 @@ TEST (UndoHistory, NewEditDiscardsTheRedoSteps)
 {
     ProcessorHarness harness;
     for (const auto value : { 10.0f, 20.0f, 30.0f })
-        edit (harness, ParameterIds::position, value);
+        edit (harness, idOf (Param::position), value);
     harness.processor.undo();
     harness.processor.undo();
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::position), 10.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::position)), 10.0f);
     ASSERT_TRUE (harness.processor.canRedo());
 
-    edit (harness, ParameterIds::jitter, 50.0f);
+    edit (harness, idOf (Param::jitter), 50.0f);
     EXPECT_FALSE (harness.processor.canRedo());
     harness.processor.undo();
     harness.processor.undo();
     EXPECT_FALSE (harness.processor.canUndo());
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::position), 12.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::position)), 12.0f);
 }
 
 TEST (UndoHistory, OnlyAnOpenTransactionWithAChangeRecordsAStep)
@@ -82,17 +82,17 @@ TEST (UndoHistory, OnlyAnOpenTransactionWithAChangeRecordsAStep)
     processor.endUndoableEdit();
     EXPECT_FALSE (processor.canUndo()) << "a click without movement";
 
-    harness.set (ParameterIds::drift, 40.0f);
+    harness.set (idOf (Param::drift), 40.0f);
     processor.endUndoableEdit();
     EXPECT_FALSE (processor.canUndo()) << "an end without a begin";
 
     processor.beginUndoableEdit ("Edit Orvane");
-    harness.set (ParameterIds::drift, 50.0f);
+    harness.set (idOf (Param::drift), 50.0f);
     processor.endUndoableEdit();
     processor.endUndoableEdit();
     processor.undo();
     EXPECT_FALSE (processor.canUndo()) << "a second end";
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::drift), 40.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::drift)), 40.0f);
 }
 
 TEST (UndoHistory, SecondBeginJoinsTheOpenTransaction)
@@ -100,33 +100,33 @@ TEST (UndoHistory, SecondBeginJoinsTheOpenTransaction)
     ProcessorHarness harness;
     auto& processor = harness.processor;
     processor.beginUndoableEdit ("Edit Orvane");
-    harness.set (ParameterIds::spread, 60.0f);
+    harness.set (idOf (Param::spread), 60.0f);
     processor.beginUndoableEdit ("Edit Orvane Value");
-    harness.set (ParameterIds::smooth, 10.0f);
+    harness.set (idOf (Param::smooth), 10.0f);
     processor.endUndoableEdit();
     EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Edit Orvane");
 
     processor.undo();
     EXPECT_FALSE (processor.canUndo());
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::spread), 35.0f);
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::smooth), 62.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::spread)), 35.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::smooth)), 62.0f);
 }
 
 TEST (UndoHistory, StepsKeepTheStatesTheyRecorded)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor;
-    edit (harness, ParameterIds::position, 10.0f);
-    edit (harness, ParameterIds::position, 20.0f);
+    edit (harness, idOf (Param::position), 10.0f);
+    edit (harness, idOf (Param::position), 20.0f);
     processor.undo();
 
     // Automation outside any transaction, then the host saves its project.
-    harness.set (ParameterIds::transform, 90.0f);
+    harness.set (idOf (Param::transform), 90.0f);
     juce::MemoryBlock hostState;
     processor.getStateInformation (hostState);
 
     processor.redo();
     processor.undo();
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::position), 10.0f);
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::transform), 55.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::position)), 10.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 55.0f);
 }

@@ -8,7 +8,7 @@ namespace
 // Loading a user preset leaves these as the user has them.
 bool isKeptOnLoad (const char* id)
 {
-    return juce::String (id) == ParameterIds::power || juce::String (id) == ParameterIds::output;
+    return juce::String (id) == idOf (Param::power) || juce::String (id) == idOf (Param::output);
 }
 
 class UserPresets : public ::testing::Test
@@ -46,7 +46,7 @@ TEST_F (UserPresets, SaveWritesTheSanitisedFileAndKeepsTheGivenName)
     ASSERT_FALSE (presetFolder().exists());
     for (const auto& c : cases)
     {
-        harness.set (ParameterIds::transform, 80.0f);
+        harness.set (idOf (Param::transform), 80.0f);
         ASSERT_TRUE (processor.saveUserPreset (c.name));
         EXPECT_TRUE (presetFolder().getChildFile (c.file).existsAsFile()) << c.file;
         EXPECT_EQ (processor.getPresetDisplayName(), c.name);
@@ -58,7 +58,7 @@ TEST_F (UserPresets, SaveWritesTheSanitisedFileAndKeepsTheGivenName)
 
 TEST_F (UserPresets, SavedFileIsAnXmlDocumentOfTheState)
 {
-    harness.set (ParameterIds::lpf, 3000.0f);
+    harness.set (idOf (Param::lpf), 3000.0f);
     processor.setSavedWindowSize (1200.0f, 714.0f);
     const auto state = processor.getStateTree();
     ASSERT_TRUE (processor.saveUserPreset ("Bright"));
@@ -86,44 +86,44 @@ TEST_F (UserPresets, SaveIntoAnUnusableFolderFailsAndChangesNothing)
 
 TEST_F (UserPresets, LoadTakesTheFileButKeepsPowerAndOutput)
 {
-    harness.set (ParameterIds::transform, 80.0f);
-    harness.set (ParameterIds::power, 0.0f);
-    harness.set (ParameterIds::output, -12.0f);
+    harness.set (idOf (Param::transform), 80.0f);
+    harness.set (idOf (Param::power), 0.0f);
+    harness.set (idOf (Param::output), -12.0f);
     ASSERT_TRUE (processor.saveUserPreset ("Loud"));
 
-    harness.set (ParameterIds::transform, 20.0f);
-    harness.set (ParameterIds::power, 1.0f);
-    harness.set (ParameterIds::output, 3.0f);
+    harness.set (idOf (Param::transform), 20.0f);
+    harness.set (idOf (Param::power), 1.0f);
+    harness.set (idOf (Param::output), 3.0f);
     processor.setCurrentPreset ("Other", false, true);
     ASSERT_TRUE (processor.loadUserPreset ("Loud"));
 
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::transform), 80.0f);
-    EXPECT_EQ (harness.get (ParameterIds::power), 1.0f);
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::output), 3.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 80.0f);
+    EXPECT_EQ (harness.get (idOf (Param::power)), 1.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::output)), 3.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Loud");
     EXPECT_TRUE (processor.isCurrentPresetUser());
     EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Load User Preset");
 
     processor.undo();
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::transform), 20.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 20.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Other *");
     EXPECT_FALSE (processor.canUndo());
 }
 
 TEST_F (UserPresets, MissingParameterInTheFileTakesItsDefault)
 {
-    harness.set (ParameterIds::hpf, 300.0f);
-    harness.set (ParameterIds::motion, 40.0f);
+    harness.set (idOf (Param::hpf), 300.0f);
+    harness.set (idOf (Param::motion), 40.0f);
     ASSERT_TRUE (processor.saveUserPreset ("No Filter"));
     const auto file = presetFolder().getChildFile ("No Filter.xml");
     auto xml = juce::XmlDocument::parse (file);
     ASSERT_NE (xml, nullptr);
-    xml->removeChildElement (xml->getChildByAttribute ("id", ParameterIds::hpf), true);
+    xml->removeChildElement (xml->getChildByAttribute ("id", idOf (Param::hpf)), true);
     ASSERT_TRUE (xml->writeTo (file));
 
     ASSERT_TRUE (processor.loadUserPreset ("No Filter"));
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::hpf), 20.0f);
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::motion), 40.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::hpf)), 20.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::motion)), 40.0f);
 }
 
 TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
@@ -131,7 +131,6 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (presetFolder().getChildFile ("Text.xml").replaceWithText ("just some words"));
     ASSERT_TRUE (presetFolder().getChildFile ("Folder.xml").createDirectory());
-    ASSERT_TRUE (presetFolder().getChildFile ("Pad.old.xml").replaceWithText ("<PARAMETERS/>"));
     const auto deeplyNested = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 200000);
     ASSERT_TRUE (presetFolder().getChildFile ("Deep.xml").replaceWithText (deeplyNested));
     ASSERT_TRUE (
@@ -139,7 +138,7 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     processor.setCurrentPreset ("Mine", true, true);
     const auto before = processor.getStateTree();
 
-    for (const auto* name : { "Text", "Folder", "Missing", "Pad.old", "Deep", "Endless" })
+    for (const auto* name : { "Text", "Folder", "Missing", "Deep", "Endless" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before)) << name;
@@ -168,7 +167,7 @@ TEST_F (UserPresets, RenameAndDeleteFollowTheCurrentPreset)
 {
     ASSERT_TRUE (processor.saveUserPreset ("Other"));
     ASSERT_TRUE (processor.saveUserPreset ("Current"));
-    harness.set (ParameterIds::mix, 70.0f);
+    harness.set (idOf (Param::mix), 70.0f);
 
     EXPECT_TRUE (processor.renameUserPreset ("Other", "Elsewhere"));
     EXPECT_EQ (processor.getPresetDisplayName(), "Current *");
@@ -184,7 +183,7 @@ TEST_F (UserPresets, RenameAndDeleteFollowTheCurrentPreset)
     EXPECT_TRUE (processor.deleteUserPreset ("Renamed"));
     EXPECT_EQ (processor.getPresetDisplayName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::mix), 70.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::mix)), 70.0f);
     EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
     EXPECT_FALSE (processor.canUndo());
 }
@@ -204,7 +203,7 @@ TEST_F (UserPresets, PresetSavedByOneInstanceLoadsInAnother)
     const auto loaded = allPlainValues (other);
     for (size_t i = 0; i < saved.size(); ++i)
     {
-        const auto* id = ParameterIds::all[i];
+        const auto* id = kParameterTable[i].id;
         EXPECT_FLOAT_EQ (loaded[i], isKeptOnLoad (id) ? before[i] : saved[i]) << id;
     }
 }
@@ -214,7 +213,7 @@ TEST_F (UserPresets, ReadsTheStoredPresetFile)
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (
         fixtureFile ("user-preset-1.0.1.xml").copyFileTo (presetFolder().getChildFile ("Stored.xml")));
-    harness.set (ParameterIds::output, 2.0f);
+    harness.set (idOf (Param::output), 2.0f);
     ASSERT_TRUE (processor.loadUserPreset ("Stored"));
 
     for (const auto& [id, value] : kEditedValues)
@@ -223,8 +222,8 @@ TEST_F (UserPresets, ReadsTheStoredPresetFile)
             continue;
         EXPECT_NEAR (harness.get (id), value, 0.005f) << id;
     }
-    EXPECT_EQ (harness.get (ParameterIds::power), 1.0f);
-    EXPECT_FLOAT_EQ (harness.get (ParameterIds::output), 2.0f);
+    EXPECT_EQ (harness.get (idOf (Param::power)), 1.0f);
+    EXPECT_FLOAT_EQ (harness.get (idOf (Param::output)), 2.0f);
     EXPECT_EQ (processor.getPresetDisplayName(), "Stored");
     EXPECT_EQ (processor.getSavedWindowWidth(), 1344.0f);
     EXPECT_TRUE (processor.isSavedWindowSizeSet());

@@ -11,7 +11,7 @@ struct ParameterRow
     float start, end, defaultValue;
 };
 
-// The full parameter table in host order.
+// The parameters as designed, in host order.
 constexpr ParameterRow kTable[] = {
     { "power", "Power", 0, 1, 1 },
     { "transform", "Transform", 0, 100, 55 },
@@ -54,26 +54,56 @@ protected:
 };
 } // namespace
 
-TEST_F (ParameterLayoutTest, HostSeesTheTableInOrderWithRangesAndDefaults)
+TEST (ParameterTable, HoldsTheSpecifiedParametersInHostOrder)
 {
-    const auto& hostParameters = processor.getParameters();
-    ASSERT_EQ (hostParameters.size(), static_cast<int> (std::size (kTable)));
-
-    for (int index = 0; index < hostParameters.size(); ++index)
+    ASSERT_EQ (kParameterTable.size(), std::size (kTable));
+    for (size_t index = 0; index < kParameterTable.size(); ++index)
     {
         const auto& row = kTable[index];
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (hostParameters[index]);
-        ASSERT_NE (ranged, nullptr);
+        const auto& spec = kParameterTable[index];
         SCOPED_TRACE (row.id);
-        EXPECT_EQ (ranged->getParameterID(), row.id);
-        EXPECT_EQ (ranged->getName (100), row.name);
+        EXPECT_STREQ (spec.id, row.id);
+        EXPECT_STREQ (spec.name, row.name);
+        EXPECT_FLOAT_EQ (spec.start, row.start);
+        EXPECT_FLOAT_EQ (spec.end, row.end);
+        EXPECT_FLOAT_EQ (spec.defaultValue, row.defaultValue);
+    }
+}
+
+TEST_F (ParameterLayoutTest, HostSeesTheTableAsBuilt)
+{
+    const auto& hostParameters = processor.getParameters();
+    ASSERT_EQ (static_cast<size_t> (hostParameters.size()), kParameterTable.size());
+
+    for (size_t index = 0; index < kParameterTable.size(); ++index)
+    {
+        const auto& spec = kParameterTable[index];
+        const auto* ranged =
+            dynamic_cast<juce::RangedAudioParameter*> (hostParameters[static_cast<int> (index)]);
+        ASSERT_NE (ranged, nullptr);
+        SCOPED_TRACE (spec.id);
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_EQ (ranged->getParameterID(), spec.id);
+        EXPECT_EQ (ranged->getName (100), spec.name);
         EXPECT_EQ (ranged->getVersionHint(), 1);
         EXPECT_TRUE (ranged->isAutomatable());
-        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.start);
-        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.end);
-        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue);
-        EXPECT_FLOAT_EQ (processor.getParameterTree().getRawParameterValue (row.id)->load(),
-                         row.defaultValue);
+        EXPECT_FLOAT_EQ (range.start, spec.start);
+        EXPECT_FLOAT_EQ (range.end, spec.end);
+        EXPECT_FLOAT_EQ (range.interval, spec.interval);
+        if (spec.centre <= 0.0f)
+        {
+            EXPECT_FLOAT_EQ (range.skew, spec.skew);
+        }
+        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), spec.defaultValue);
+        EXPECT_FLOAT_EQ (processor.getParameterTree().getRawParameterValue (spec.id)->load(),
+                         spec.defaultValue);
+
+        const auto isToggle = dynamic_cast<const juce::AudioParameterBool*> (ranged) != nullptr;
+        const auto isInteger = dynamic_cast<const juce::AudioParameterInt*> (ranged) != nullptr;
+        const auto isChoice = dynamic_cast<const juce::AudioParameterChoice*> (ranged) != nullptr;
+        EXPECT_EQ (isToggle, spec.kind == ParameterKind::toggle);
+        EXPECT_EQ (isInteger, spec.kind == ParameterKind::integer);
+        EXPECT_EQ (isChoice, spec.kind == ParameterKind::choice);
     }
 }
 

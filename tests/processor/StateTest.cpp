@@ -39,7 +39,7 @@ void makeUndoAndRedoAvailable (ProcessorHarness& harness)
     for (const auto transform : { 30.0f, 40.0f })
     {
         harness.processor.beginUndoableEdit ("Edit Orvane");
-        harness.set (ParameterIds::transform, transform);
+        harness.set (idOf (Param::transform), transform);
         harness.processor.endUndoableEdit();
     }
     harness.processor.undo();
@@ -78,8 +78,8 @@ TEST (HostState, RoundTripReproducesParametersPresetTrackingAndEditorSize)
         const auto restored = allPlainValues (target);
         for (size_t i = 0; i < expected.size(); ++i)
         {
-            EXPECT_NEAR (expected[i], kEditedValues[i].second, 0.005f) << ParameterIds::all[i];
-            EXPECT_FLOAT_EQ (restored[i], expected[i]) << ParameterIds::all[i];
+            EXPECT_NEAR (expected[i], kEditedValues[i].second, 0.005f) << kParameterTable[i].id;
+            EXPECT_FLOAT_EQ (restored[i], expected[i]) << kParameterTable[i].id;
         }
         expectTracking (target.processor, c.saved);
         expectSavedSize (target.processor, c.width, c.height, true);
@@ -90,7 +90,7 @@ TEST (HostState, StateWithoutSavedSizeKeepsWidthAndHeightAndClearsTheFlag)
 {
     // The source's state carries width and height but marks them as not set.
     ProcessorHarness source;
-    source.set (ParameterIds::transform, 70.0f);
+    source.set (idOf (Param::transform), 70.0f);
     source.processor.setSavedWindowSize (900.0f, 536.0f);
     source.processor.clearSavedWindowSize();
     source.processor.setCurrentPreset ({}, false, false);
@@ -108,7 +108,7 @@ TEST (HostState, StateWithoutSavedSizeKeepsWidthAndHeightAndClearsTheFlag)
         target.processor.setSavedWindowSize (1300.0f, 774.0f);
         restoreHostBytes (target.processor, hostBytes (state));
 
-        EXPECT_FLOAT_EQ (target.get (ParameterIds::transform), 70.0f);
+        EXPECT_FLOAT_EQ (target.get (idOf (Param::transform)), 70.0f);
         expectTracking (target.processor, { "Presets", false, false });
         expectSavedSize (target.processor, 1300.0f, 774.0f, false);
     }
@@ -117,44 +117,44 @@ TEST (HostState, StateWithoutSavedSizeKeepsWidthAndHeightAndClearsTheFlag)
 TEST (HostState, MissingParameterTakesItsDefault)
 {
     ProcessorHarness source;
-    source.set (ParameterIds::mix, 40.0f);
-    source.set (ParameterIds::grainSize, 300.0f);
+    source.set (idOf (Param::mix), 40.0f);
+    source.set (idOf (Param::grainSize), 300.0f);
     auto state = source.processor.getStateTree();
-    state.removeChild (state.getChildWithProperty ("id", ParameterIds::mix), nullptr);
+    state.removeChild (state.getChildWithProperty ("id", idOf (Param::mix)), nullptr);
 
     ProcessorHarness target;
-    target.set (ParameterIds::mix, 30.0f);
+    target.set (idOf (Param::mix), 30.0f);
     restoreHostBytes (target.processor, hostBytes (state));
 
-    EXPECT_FLOAT_EQ (target.get (ParameterIds::mix), 100.0f);
-    EXPECT_FLOAT_EQ (target.get (ParameterIds::grainSize), 300.0f);
+    EXPECT_FLOAT_EQ (target.get (idOf (Param::mix)), 100.0f);
+    EXPECT_FLOAT_EQ (target.get (idOf (Param::grainSize)), 300.0f);
 }
 
 TEST (HostState, NumbersThatAreNotFiniteCountAsMissing)
 {
     ProcessorHarness source;
-    source.set (ParameterIds::grainSize, 300.0f);
-    source.set (ParameterIds::mix, 40.0f);
+    source.set (idOf (Param::grainSize), 300.0f);
+    source.set (idOf (Param::mix), 40.0f);
     source.processor.setSavedWindowSize (900.0f, 536.0f);
     auto state = source.processor.getStateTree();
-    state.getChildWithProperty ("id", ParameterIds::grainSize).setProperty ("value", "nan", nullptr);
+    state.getChildWithProperty ("id", idOf (Param::grainSize)).setProperty ("value", "nan", nullptr);
     state.setProperty ("uiSavedWindowWidth", "nan", nullptr);
     state.setProperty ("uiSavedWindowHeight", "-inf", nullptr);
 
     ProcessorHarness target;
-    target.set (ParameterIds::grainSize, 500.0f);
+    target.set (idOf (Param::grainSize), 500.0f);
     target.processor.setSavedWindowSize (1300.0f, 774.0f);
     restoreHostBytes (target.processor, hostBytes (state));
 
-    EXPECT_FLOAT_EQ (target.get (ParameterIds::grainSize), 120.0f);
-    EXPECT_FLOAT_EQ (target.get (ParameterIds::mix), 40.0f);
+    EXPECT_FLOAT_EQ (target.get (idOf (Param::grainSize)), 120.0f);
+    EXPECT_FLOAT_EQ (target.get (idOf (Param::mix)), 40.0f);
     expectSavedSize (target.processor, 1300.0f, 774.0f, true);
 }
 
 TEST (HostState, UnreadableBytesChangeNothing)
 {
     ProcessorHarness source;
-    source.set (ParameterIds::transform, 10.0f);
+    source.set (idOf (Param::transform), 10.0f);
     const auto valid = hostBytes (source.processor.getStateTree());
     const auto* validBytes = static_cast<const char*> (valid.getData());
 
@@ -235,13 +235,13 @@ TEST (HostState, UnreadableBytesChangeNothing)
 TEST (HostState, RestoreEmptiesTheHistoryEvenDuringAnEdit)
 {
     ProcessorHarness source;
-    source.set (ParameterIds::transform, 90.0f);
+    source.set (idOf (Param::transform), 90.0f);
     const auto bytes = hostBytes (source.processor.getStateTree());
 
     ProcessorHarness target;
     makeUndoAndRedoAvailable (target);
     target.processor.beginUndoableEdit ("Edit Orvane");
-    target.set (ParameterIds::mix, 20.0f);
+    target.set (idOf (Param::mix), 20.0f);
     restoreHostBytes (target.processor, bytes);
     EXPECT_FALSE (target.processor.canUndo());
     EXPECT_FALSE (target.processor.canRedo());
@@ -249,7 +249,7 @@ TEST (HostState, RestoreEmptiesTheHistoryEvenDuringAnEdit)
     // The drag that was open during the restore ends without recording a step.
     target.processor.endUndoableEdit();
     EXPECT_FALSE (target.processor.canUndo());
-    EXPECT_FLOAT_EQ (target.get (ParameterIds::transform), 90.0f);
+    EXPECT_FLOAT_EQ (target.get (idOf (Param::transform)), 90.0f);
 }
 
 TEST (HostState, ReadsTheStoredHostState)
@@ -347,7 +347,7 @@ TEST (StateApply, NoBlockSeesAHalfAppliedStateOrPreset)
         SCOPED_TRACE (c.what);
         ProcessorHarness target;
         target.processor.getUserDataStore().setApplicationDataFolder (appData.get());
-        target.set (ParameterIds::freeze, 1.0f);
+        target.set (idOf (Param::freeze), 1.0f);
         UnlockedChangeCounter counter (target.processor);
         c.apply (target.processor);
         EXPECT_GT (counter.changes, 2);

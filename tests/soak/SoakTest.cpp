@@ -2,7 +2,7 @@
 // every block, presets load, the capture is cleared, freeze toggles and the transport jumps. The
 // output stays finite and below +24 dBFS, and memory does not grow.
 
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestPlayHead.h"
 
@@ -56,7 +56,7 @@ TEST (Soak, AnHourOfRestlessUseStaysFiniteBoundedAndFlat)
 
     const auto factoryNames = processor.getFactoryPresetNames();
     const auto& parameters = processor.getParameters();
-    auto* freeze = processor.getParameterTree().getParameter (ParameterIds::freeze);
+    auto* freeze = processor.getParameterTree().getParameter (idOf (Param::freeze));
     juce::Random random (20261213);
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIds.h"
+#include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 #include "support/TemporaryFolder.h"
 
@@ -16,19 +16,19 @@ inline juce::File fixtureFile (const char* name)
 
 // A non-default plain value for every parameter, in host order; the stored fixtures hold these.
 inline constexpr std::array<std::pair<const char*, float>, 25> kEditedValues { {
-    { ParameterIds::power, 0.0f },          { ParameterIds::transform, 71.23f },
-    { ParameterIds::grainSize, 333.33f },   { ParameterIds::grainRate, 7.77f },
-    { ParameterIds::density, 5.0f },        { ParameterIds::position, 41.5f },
-    { ParameterIds::jitter, 66.01f },       { ParameterIds::drift, 3.3f },
-    { ParameterIds::reverse, 12.5f },       { ParameterIds::spread, 99.99f },
-    { ParameterIds::feedback, 84.99f },     { ParameterIds::smooth, 1.01f },
-    { ParameterIds::captureLength, 7.25f }, { ParameterIds::rateSync, 4.0f },
-    { ParameterIds::freeze, 1.0f },         { ParameterIds::hpf, 1234.56f },
-    { ParameterIds::lpf, 777.77f },         { ParameterIds::motion, 50.5f },
-    { ParameterIds::diffuse, 25.25f },      { ParameterIds::space, 75.75f },
-    { ParameterIds::spaceSize, 10.1f },     { ParameterIds::color, 90.9f },
-    { ParameterIds::width, 199.99f },       { ParameterIds::mix, 0.01f },
-    { ParameterIds::output, -17.5f },
+    { idOf (Param::power), 0.0f },          { idOf (Param::transform), 71.23f },
+    { idOf (Param::grainSize), 333.33f },   { idOf (Param::grainRate), 7.77f },
+    { idOf (Param::density), 5.0f },        { idOf (Param::position), 41.5f },
+    { idOf (Param::jitter), 66.01f },       { idOf (Param::drift), 3.3f },
+    { idOf (Param::reverse), 12.5f },       { idOf (Param::spread), 99.99f },
+    { idOf (Param::feedback), 84.99f },     { idOf (Param::smooth), 1.01f },
+    { idOf (Param::captureLength), 7.25f }, { idOf (Param::rateSync), 4.0f },
+    { idOf (Param::freeze), 1.0f },         { idOf (Param::hpf), 1234.56f },
+    { idOf (Param::lpf), 777.77f },         { idOf (Param::motion), 50.5f },
+    { idOf (Param::diffuse), 25.25f },      { idOf (Param::space), 75.75f },
+    { idOf (Param::spaceSize), 10.1f },     { idOf (Param::color), 90.9f },
+    { idOf (Param::width), 199.99f },       { idOf (Param::mix), 0.01f },
+    { idOf (Param::output), -17.5f },
 } };
 
 inline void setEditedValues (ProcessorHarness& harness)
@@ -42,7 +42,7 @@ inline std::array<float, 25> allPlainValues (ProcessorHarness& harness)
 {
     std::array<float, 25> values {};
     for (size_t i = 0; i < values.size(); ++i)
-        values[i] = harness.get (ParameterIds::all[i]);
+        values[i] = harness.get (kParameterTable[i].id);
     return values;
 }
 

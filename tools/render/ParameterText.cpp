@@ -1,5 +1,7 @@
 #include "ParameterText.h"
 
+#include "processor/ParameterLayout.h"
+
 #include <cmath>
 
 namespace
@@ -93,17 +95,6 @@ juce::String describeDefault (const juce::RangedAudioParameter& parameter)
 
 juce::String unitOf (const juce::RangedAudioParameter& parameter)
 {
-    if (dynamic_cast<const juce::AudioParameterFloat*> (&parameter) == nullptr)
-        return {};
-
-    const auto parameterId = parameter.getParameterID();
-    if (parameterId == "grainSize")
-        return "ms";
-    if (parameterId == "grainRate" || parameterId == "hpf" || parameterId == "lpf")
-        return "Hz";
-    if (parameterId == "captureLength")
-        return "s";
-    if (parameterId == "output")
-        return "dB";
-    return "%";
+    const auto* spec = findParameterSpec (parameter.getParameterID());
+    return spec != nullptr ? unitSymbol (spec->unit) : juce::String();
 }

@@ -14,6 +14,6 @@ juce::String describeRange (const juce::RangedAudioParameter& parameter);
 // The default plain value, without the unit.
 juce::String describeDefault (const juce::RangedAudioParameter& parameter);
 
-// The unit of the parameter's plain value ("%", "ms", "Hz", "s", "dB"); empty for switches,
+// The unit of the parameter's plain value from the parameter table; empty for switches,
 // choices and counts.
 juce::String unitOf (const juce::RangedAudioParameter& parameter);
