@@ -26,9 +26,10 @@ namespace EditorSizing
 Limits limitsFor (juce::Rectangle<int> workArea, const ProductInfo& info)
 {
     const auto ratio = aspectRatioOf (info);
+    const auto productMaximum = nearest (static_cast<double> (info.maximumWidth));
     Limits limits;
     limits.maxWidth =
-        std::max (1, std::min (workArea.getWidth(), nearest (static_cast<double> (info.maximumWidth))));
+        std::max (1, workArea.isEmpty() ? productMaximum : std::min (workArea.getWidth(), productMaximum));
     limits.minWidth =
         std::max (1, std::min (limits.maxWidth, nearest (static_cast<double> (info.minimumWidth))));
     limits.minHeight = std::max (1, nearest (limits.minWidth / ratio));
@@ -51,7 +52,7 @@ Size defaultSize (juce::Rectangle<int> workArea, const ProductInfo& info, GuiSca
 
     const auto scale = GuiScale::factor (preset);
     const Size scaled { std::max (1, nearest (width * scale)), std::max (1, nearest (height * scale)) };
-    if (scaled.width <= areaWidth && scaled.height <= areaHeight)
+    if (workArea.isEmpty() || (scaled.width <= areaWidth && scaled.height <= areaHeight))
         return scaled;
 
     const auto shrink = std::min ({ static_cast<double> (areaHeight) / scaled.height,

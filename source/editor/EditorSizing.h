@@ -6,7 +6,9 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The editor's size rules, as plain arithmetic on the display's work area and the product's geometry.
-// Every size is at least 1 × 1.
+// Every size is at least 1 × 1. An empty work area means that no display is known, as when a host or
+// the LV2 description step creates the editor without a screen: it then bounds nothing, so that the
+// editor still opens at a usable size and still declares itself resizable.
 namespace EditorSizing
 {
 struct Size

@@ -36,7 +36,9 @@ TEST (EditorSizing, LimitsFollowTheWorkArea)
         { 3840, 2080, 560, 333, 1840, 1095 },
         // Too narrow for the minimum: the width can no longer be dragged.
         { 500, 900, 500, 298, 500, 298 },
-        { 0, 0, 1, 1, 1, 1 },
+        // No display known: only the product's own bounds.
+        { 0, 0, 560, 333, 1840, 1095 },
+        { 1, 1, 1, 1, 1, 1 },
     };
     for (const auto& c : cases)
     {
@@ -68,6 +70,8 @@ TEST (EditorSizing, DefaultSizePerDisplaySize)
         // Wider than the maximum, but it fits the display.
         { 3840, 2080, P::percent125, { 2300, 1369 } },
         { 500, 900, P::percent100, { 500, 298 } },
+        { 0, 0, P::percent100, { 560, 333 } },
+        { 0, 0, P::percent150, { 840, 500 } },
     };
     for (const auto& c : cases)
     {
