@@ -23,11 +23,10 @@ public:
     // processor kept, clamped, or else the default size of the current display size, which is then kept.
     void applyWindowSize();
 
-    // The usable area of the display the editor is on (the primary one while it is not on screen yet),
-    // in the editor's own units when the host scales it.
-    juce::Rectangle<int> findWorkArea() const;
-
 private:
+    // The usable area of the display the editor is on (the primary one while it is not on screen yet),
+    // in the editor's own units when the host scales it; empty when no display is known.
+    juce::Rectangle<int> findWorkArea() const;
     void displaySizeChanged (GuiScalePreset preset);
 
     OrvaneAudioProcessor& audioProcessor;

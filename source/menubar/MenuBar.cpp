@@ -77,8 +77,7 @@ void MenuBar::setPresettableProcessor (PresettableProcessor* processorToUse)
 
 void MenuBar::setProductInfo (const ProductInfo& info)
 {
-    productInfo = info;
-    settings.setProductInfo (productInfo);
+    settings.setProductInfo (info);
     currentScalePreset = getDefaultGuiScalePreset();
     updateSettingsButtonVisibility();
 }

@@ -89,7 +89,6 @@ private:
 
     PresettableProcessor* processor = nullptr;
     UserSettings settings;
-    ProductInfo productInfo;
     IconButton undoButton { "Undo" }, redoButton { "Redo" }, presetButton { "Preset" }, saveButton { "Save" },
         settingsButton { "Settings" };
     bool settingsButtonRequested = false;
