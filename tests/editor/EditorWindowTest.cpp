@@ -193,6 +193,9 @@ TEST_F (EditorWindow, ClosingWithAMenuOpenLeavesNoWindowBehind)
         open();
         (bar->*openMenu)();
         ASSERT_TRUE (MessageLoop::runUntil ([] { return findMenuWindow() != nullptr; }));
+        window.reset();
+        editor.reset();
+        EXPECT_EQ (findMenuWindow(), nullptr) << "the menu closes with the editor, not later";
         close();
         EXPECT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
         EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);

@@ -286,6 +286,49 @@ TEST (MenuBarDrawing, DisabledButtonsAreDrawnAtAThirdOfTheirOpacity)
     EXPECT_NEAR (static_cast<float> (disabled) / static_cast<float> (enabled), 0.35f, 0.02f);
 }
 
+TEST (MenuBarDrawing, BuiltInIconsDrawTheirShapes)
+{
+    const auto renderIcon = [] (IconButton::BuiltInIcon kind)
+    {
+        IconButton button ("Icon");
+        button.setBounds (0, 0, 53, 53);
+        button.builtInIcon = kind;
+        button.drawsHoverBackground = false;
+        juce::Image image (juce::Image::RGB, 53, 53, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        button.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto litPixels = [] (const juce::Image& image)
+    {
+        int lit = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                lit += image.getPixelAt (x, y).getRed() > 100 ? 1 : 0;
+        return lit;
+    };
+
+    EXPECT_EQ (litPixels (renderIcon (IconButton::BuiltInIcon::none)), 0);
+    EXPECT_GT (litPixels (renderIcon (IconButton::BuiltInIcon::gear)), 100);
+
+    // Redo is Undo mirrored.
+    const auto undo = renderIcon (IconButton::BuiltInIcon::undoArrow);
+    const auto redo = renderIcon (IconButton::BuiltInIcon::redoArrow);
+    EXPECT_GT (litPixels (undo), 50);
+    const auto mirrorMismatches = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int mismatches = 0;
+        for (int y = 0; y < 53; ++y)
+            for (int x = 0; x < 53; ++x)
+                mismatches +=
+                    std::abs (a.getPixelAt (x, y).getRed() - b.getPixelAt (52 - x, y).getRed()) > 60 ? 1 : 0;
+        return mismatches;
+    };
+    EXPECT_LT (mirrorMismatches (undo, redo), 20);
+    EXPECT_GT (mirrorMismatches (undo, undo), 100) << "the arrow is not its own mirror image";
+}
+
 TEST (MenuBarDrawing, ALongPresetNameStartsInsideItsButton)
 {
     // The preset button of the smallest editor.

@@ -17,7 +17,13 @@ protected:
     void SetUp() override
     {
         processor.getUserDataStore().setApplicationDataFolder (appData.get());
+        openEditor();
+    }
+
+    void openEditor()
+    {
         editor = std::make_unique<OrvaneAudioProcessorEditor> (processor);
+        bar = nullptr;
         for (auto* child : editor->getChildren())
             if (auto* found = dynamic_cast<MenuBar*> (child))
                 bar = found;
@@ -323,16 +329,23 @@ TEST_F (PresetDialogs, MenuResultsActOnTheNamesTheMenuShowed)
 
 TEST_F (PresetDialogs, ClosingTheEditorClosesAnOpenDialog)
 {
+    const auto openDialogs = []
+    {
+        return countWindowsOf ([] (juce::Component& c)
+                               { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; });
+    };
+
     bar->showSaveDialog();
     ASSERT_NE (waitForDialog ("Save Preset"), nullptr);
     editor.reset();
-    EXPECT_TRUE (waitUntilNoDialogIsLeft());
+    EXPECT_EQ (openDialogs(), 0) << "the dialog goes with the editor, not later";
 
     savePreset ("Lead", 20.0f);
-    SetUp();
+    openEditor();
     saveAs ("Lead");
     ASSERT_NE (waitForDialog ("Overwrite Preset?"), nullptr);
     editor.reset();
-    EXPECT_TRUE (waitUntilNoDialogIsLeft());
+    EXPECT_EQ (openDialogs(), 0);
+    MessageLoop::settle();
     EXPECT_FLOAT_EQ (mixOf ("Lead"), 20.0f) << "the question was never answered";
 }
