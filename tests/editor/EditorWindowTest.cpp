@@ -219,6 +219,14 @@ TEST_F (EditorWindow, Screenshots)
     // Shot as soon as it is up: without a window manager the process may lose the focus, and the
     // menu with it.
     juce::Component* menu = nullptr;
+    // The smallest editor, with a name too long for its preset button.
+    processor.setCurrentPreset ("A very long preset name from a crowded library", true, true);
+    bar->refreshPresetButton();
+    editor->setSize (560, 333);
+    saveScreenshot (*editor, "editor-smallest.png");
+    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 2);
+    processor.setCurrentPreset ("Deep Space", true, true);
+
     bar->showPresetMenu();
     ASSERT_TRUE (MessageLoop::runUntil ([&menu] { return (menu = findMenuWindow()) != nullptr; }));
     saveScreenshot (*menu, "preset-menu.png");
