@@ -11,7 +11,7 @@
 #include "dsp/SpaceStage.h"
 #include "dsp/ToneFilter.h"
 #include "processor/ParameterLayout.h"
-#include "support/ProcessorHarness.h"
+#include "support/EngineSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -69,18 +69,15 @@ int fillPool (GrainEngine& engine, const CaptureBuffer& capture)
 
 void grainEngineRender (benchmark::State& state)
 {
-    ProcessorHarness settings;
-    settings.set (heaviestSettings());
-
     CaptureBuffer capture;
-    capture.prepare (kSampleRate);
+    capture.prepare (kSampleRate, kBlockSize);
     for (int block = 0; block < kCaptureFillBlocks; ++block)
         for (int i = 0; i < kBlockSize; ++i)
             capture.write (inLeft (block)[i], inRight (block)[i], 0.0f, 0.0f, 0.0f);
 
     GrainEngine engine;
-    engine.setParameters (grainParametersOf (settings.processor.getParameterTree()));
-    engine.prepare (kSampleRate);
+    engine.setParameters (engineParametersOf (heaviestSettings()).grains);
+    engine.prepare (kSampleRate, kBlockSize);
 
     auto blocksLeft = 0;
     StereoSample sum;
@@ -118,7 +115,7 @@ void grainEngineRender (benchmark::State& state)
 void captureWrite (benchmark::State& state)
 {
     CaptureBuffer capture;
-    capture.prepare (kSampleRate);
+    capture.prepare (kSampleRate, kBlockSize);
     const auto gain = feedbackGain (0.85f, 1.0f);
 
     auto block = 0;
@@ -168,8 +165,10 @@ void toneFilters (benchmark::State& state)
     ToneFilter highPass { ToneFilter::Type::highPass };
     ToneFilter lowPass { ToneFilter::Type::lowPass };
     const auto cutoffs = toneCutoffs (200.0f, 5000.0f, 1.0f);
-    highPass.setCutoff (cutoffs.highPass, kSampleRate);
-    lowPass.setCutoff (cutoffs.lowPass, kSampleRate);
+    highPass.prepare (kSampleRate, kBlockSize);
+    highPass.setCutoff (cutoffs.highPass);
+    lowPass.prepare (kSampleRate, kBlockSize);
+    lowPass.setCutoff (cutoffs.lowPass);
     perSampleStereo (state,
                      [&] (float left, float right)
                      {
@@ -183,7 +182,7 @@ template <typename Stage>
 void stereoStage (benchmark::State& state)
 {
     Stage stage;
-    stage.prepare (kSampleRate);
+    stage.prepare (kSampleRate, kBlockSize);
     perSampleStereo (state, [&] (float left, float right) { return stage.process (left, right, 1.0f); });
 }
 
@@ -217,7 +216,9 @@ void space (benchmark::State& state)
 void output (benchmark::State& state)
 {
     OutputStage stage;
-    stage.prepare (kSampleRate, 1.0f, 1.0f, 1.0f);
+    stage.prepare (kSampleRate, kBlockSize);
+    stage.setTargets (1.0f, 1.0f, 1.0f);
+    stage.reset();
 
     Sink sink;
     auto block = 0;

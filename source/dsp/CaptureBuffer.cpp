@@ -9,12 +9,9 @@ namespace
 constexpr int kChannels = 2;
 
 constexpr float kFeedbackScale = 0.84f;
-
-constexpr float kMinimumReachSeconds = 1.0f;
-constexpr float kMaximumReachSeconds = 8.0f;
 } // namespace
 
-void CaptureBuffer::prepare (double sampleRate)
+void CaptureBuffer::prepare (double sampleRate, int)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
     const auto length = EngineMath::ringLength (kCaptureSeconds, rate, kGuardFrames, kMinimumLength);
@@ -28,7 +25,7 @@ void CaptureBuffer::prepare (double sampleRate)
     capturedSamples.store (0, std::memory_order_relaxed);
 }
 
-void CaptureBuffer::clear() noexcept
+void CaptureBuffer::reset() noexcept
 {
     if (buffer.getNumSamples() == 0)
         return;
@@ -43,16 +40,8 @@ float feedbackGain (float feedbackUnit, float transform) noexcept
     return feedbackUnit * transform * kFeedbackScale;
 }
 
-float captureReachSeconds (float rawCaptureLength) noexcept
+float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float captureSeconds) noexcept
 {
-    return std::isfinite (rawCaptureLength)
-               ? juce::jlimit (kMinimumReachSeconds, kMaximumReachSeconds, rawCaptureLength)
-               : kMinimumReachSeconds;
-}
-
-float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float rawCaptureLength) noexcept
-{
-    const auto setting = captureReachSeconds (rawCaptureLength);
     const auto captured = static_cast<double> (capturedSamples) / EngineMath::validSampleRate (sampleRate);
-    return static_cast<float> (std::min (static_cast<double> (setting), captured));
+    return static_cast<float> (std::min (static_cast<double> (captureSeconds), captured));
 }

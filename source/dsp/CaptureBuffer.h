@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/EngineMath.h"
+
 #include <atomic>
 #include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,8 +18,6 @@ public:
     static constexpr int kUnusableLength = 8;
     static constexpr float kSampleLimit = 4.0f;
 
-    // Below this feedback gain the capture receives the input alone.
-    static constexpr float kFeedbackThreshold = 0.00001f;
     static constexpr float kFeedbackDrive = 0.72f;
 
     CaptureBuffer() = default;
@@ -26,10 +26,10 @@ public:
 
     // Sizes the ring for the rate. An unchanged length keeps the memory, the content and the
     // write position; a new length starts from a zero-filled, empty ring.
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, int maximumBlockSize);
 
     // Empties the capture: zero content, write index 0, nothing captured.
-    void clear() noexcept;
+    void reset() noexcept;
 
     // Records one frame: the input plus tanh of the scaled feedback source, clamped to +-4.
     // Callers skip it while the capture is frozen; a ring of 8 frames or less records nothing.
@@ -41,7 +41,7 @@ public:
 
         const auto withFeedback = [feedbackGain] (float input, float feedback)
         {
-            const auto fedBack = feedbackGain > kFeedbackThreshold
+            const auto fedBack = feedbackGain > EngineMath::kInaudibleAmount
                                      ? std::tanh (feedback * feedbackGain * kFeedbackDrive)
                                      : 0.0f;
             return juce::jlimit (-kSampleLimit, kSampleLimit, input + fedBack);
@@ -79,10 +79,6 @@ private:
 // Gain of the grain output fed back into the capture, for the feedback amount in [0, 1].
 float feedbackGain (float feedbackUnit, float transform) noexcept;
 
-// How far back, in seconds, grains may reach for the capture length setting: [1, 8] s, and 1 s for
-// a setting that is not a number.
-float captureReachSeconds (float rawCaptureLength) noexcept;
-
-// The captured length shown to the user: the capture length setting (clamped to [1, 8] s) or the
-// material captured so far, whichever is shorter.
-float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float rawCaptureLength) noexcept;
+// The captured length shown to the user: the capture length setting (1 to 8 s) or the material
+// captured so far, whichever is shorter.
+float capturedSecondsForDisplay (int capturedSamples, double sampleRate, float captureSeconds) noexcept;

@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr float kInaudibleAmount = 0.00001f;
 constexpr float kDrivePerAmount = 5.0f;
 constexpr float kMinimumNormaliser = 0.001f;
 } // namespace
@@ -15,7 +14,7 @@ ColorShape colorShape (float amount) noexcept
 {
     ColorShape shape;
     shape.amount = EngineMath::clampAmount (amount);
-    shape.active = shape.amount > kInaudibleAmount;
+    shape.active = shape.amount > EngineMath::kInaudibleAmount;
     shape.drive = 1.0f + kDrivePerAmount * shape.amount;
     shape.norm = 1.0f / std::max (std::tanh (shape.drive), kMinimumNormaliser);
     return shape;

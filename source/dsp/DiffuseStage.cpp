@@ -19,13 +19,12 @@ constexpr std::array<float, 2 * DiffuseStage::kNumStages> kDelayMilliseconds { 3
 // The later, longer stages cross-feed more, so the decay blurs across the stereo image.
 constexpr std::array<float, DiffuseStage::kNumStages> kCrossFeed { 0.015f, 0.015f, 0.035f, 0.035f };
 
-constexpr float kInaudibleAmount = 0.00001f;
 constexpr float kMinimumAllPassGain = 0.18f;
 constexpr float kAllPassGainPerAmount = 0.54f;
 constexpr float kMaximumWetShare = 0.88f;
 } // namespace
 
-void DiffuseStage::prepare (double sampleRate)
+void DiffuseStage::prepare (double sampleRate, int)
 {
     const auto rate = EngineMath::validSampleRate (sampleRate);
     const auto length = EngineMath::ringLength (kLineSeconds, rate, kLineGuardSamples, kMinimumLineLength);
@@ -52,7 +51,7 @@ void DiffuseStage::reset() noexcept
 StereoSample DiffuseStage::process (float left, float right, float amount) noexcept
 {
     const auto d = EngineMath::clampAmount (amount);
-    if (d <= kInaudibleAmount || diffuserBuffers[0].getNumSamples() <= kUnpreparedLength)
+    if (d <= EngineMath::kInaudibleAmount || diffuserBuffers[0].getNumSamples() <= kUnpreparedLength)
         return { left, right };
 
     const auto g = kMinimumAllPassGain + kAllPassGainPerAmount * d;

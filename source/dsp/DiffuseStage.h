@@ -18,7 +18,7 @@ public:
     DiffuseStage& operator= (const DiffuseStage&) = delete;
 
     // Sizes the delay lines, computes the delays for the rate and clears the lines.
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, int maximumBlockSize);
 
     // Clears the delay lines and rewinds their write positions.
     void reset() noexcept;

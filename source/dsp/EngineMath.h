@@ -10,6 +10,9 @@ namespace EngineMath
 inline constexpr double kFallbackSampleRate = 44100.0;
 inline constexpr double kFallbackTempo = 120.0;
 
+// An amount at or below this is inaudible: the stage it drives is left out.
+inline constexpr float kInaudibleAmount = 0.00001f;
+
 // Phases are doubles, but are advanced and wrapped with the single-precision value of 2 pi.
 inline constexpr double kPhaseTwoPi = static_cast<double> (juce::MathConstants<float>::twoPi);
 

@@ -10,12 +10,8 @@ namespace
 // Scheduler: "Free" is sync index 0, then "1/4", "1/8", "1/16" and "1/32".
 constexpr int kMaxRateSync = 4;
 constexpr std::array<double, kMaxRateSync> kBeatsPerTrigger { 1.0, 0.5, 0.25, 0.125 };
-constexpr float kMinRateHz = 0.5f;
-constexpr float kMaxRateHz = 60.0f;
-constexpr int kMinDensity = 1;
-constexpr int kMaxDensity = 6;
 
-// Grain length
+// Grain length: drift's modulation keeps it within the grain size range
 constexpr float kMinGrainMs = 8.0f;
 constexpr float kMaxGrainMs = 800.0f;
 constexpr int kMinGrainSamples = 8;
@@ -35,22 +31,6 @@ constexpr float kPanAttenuation = 0.82f;
 
 constexpr float kRandomScale = 1.0f / 16777216.0f;
 constexpr std::uint32_t kRandomMask = 0xFFFFFFu;
-
-float readRaw (const std::atomic<float>* parameter) noexcept
-{
-    if (parameter == nullptr)
-        return 0.0f;
-
-    const auto value = parameter->load (std::memory_order_relaxed);
-    return std::isfinite (value) ? value : 0.0f;
-}
-
-// The nearest whole number within [low, high], for choice and count parameters.
-int nearestWithin (float raw, int low, int high) noexcept
-{
-    return static_cast<int> (
-        std::lround (juce::jlimit (static_cast<float> (low), static_cast<float> (high), raw)));
-}
 
 // Durations round to whole samples with halves away from zero.
 int roundToSamples (double samples) noexcept
@@ -98,7 +78,7 @@ struct GrainEngine::Burst
     float gain = 1.0f;
 };
 
-void GrainEngine::prepare (double newSampleRate) noexcept
+void GrainEngine::prepare (double newSampleRate, int) noexcept
 {
     sampleRate = EngineMath::validSampleRate (newSampleRate);
 }
@@ -125,7 +105,7 @@ float GrainEngine::nextRandom01() noexcept
 
 double GrainEngine::triggerInterval (double bpm, double driftPhase) const noexcept
 {
-    const auto sync = nearestWithin (readRaw (parameters.rateSync), 0, kMaxRateSync);
+    const auto sync = juce::jlimit (0, kMaxRateSync, parameters.rateSync);
 
     double interval = 0.0;
     if (sync > 0)
@@ -135,12 +115,12 @@ double GrainEngine::triggerInterval (double bpm, double driftPhase) const noexce
     }
     else
     {
-        const auto rateHz = juce::jlimit (kMinRateHz, kMaxRateHz, readRaw (parameters.grainRate));
+        const auto rateHz = parameters.grainRate;
         interval = std::max (sampleRate / static_cast<double> (rateHz), 1.0);
     }
 
     // Drift bends the interval by up to 10 %, whatever the transform amount.
-    const auto drift = static_cast<double> (EngineMath::unitValue (readRaw (parameters.drift)));
+    const auto drift = static_cast<double> (EngineMath::unitValue (parameters.drift));
     return interval * (1.0 + 0.1 * drift * std::sin (0.81 * driftPhase + 0.65));
 }
 
@@ -151,7 +131,7 @@ void GrainEngine::trigger (double bpm, float transform, double driftPhase,
     const auto interval = triggerInterval (bpm, driftPhase);
     samplesUntilNextGrain = std::max (roundToSamples (interval), 1);
     const auto triggersPerSecond = sampleRate / std::max (interval, 1.0);
-    const auto grainCount = nearestWithin (readRaw (parameters.density), kMinDensity, kMaxDensity);
+    const auto grainCount = parameters.density;
 
     if (! capture.isUsable() || capture.getCapturedSamples() < kMinCapturedFrames)
         return;
@@ -172,36 +152,36 @@ GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSe
     burst.count = grainCount;
     burst.driftPhase = driftPhase;
     burst.transform = transform;
-    burst.drift = EngineMath::unitValue (readRaw (parameters.drift)) * transform;
+    burst.drift = EngineMath::unitValue (parameters.drift) * transform;
 
-    const auto grainMs = juce::jlimit (kMinGrainMs, kMaxGrainMs, readRaw (parameters.grainSize));
+    const auto grainMs = parameters.grainSize;
     const auto sizeMod = 0.18f * burst.drift * std::sin (static_cast<float> (0.73 * driftPhase + 1.15));
     const auto lengthMs = juce::jlimit (kMinGrainMs, kMaxGrainMs, (1.0f + sizeMod) * grainMs);
     burst.length =
         std::max (roundToSamples (static_cast<double> (lengthMs) * sampleRate * 0.001), kMinGrainSamples);
 
-    const auto smooth = static_cast<double> (EngineMath::unitValue (readRaw (parameters.smooth)));
+    const auto smooth = static_cast<double> (EngineMath::unitValue (parameters.smooth));
     const auto fade = roundToSamples ((0.025 + 0.455 * smooth) * burst.length);
     burst.fadeLength = fade < 1 ? 1 : std::min (fade, std::max (burst.length / 2, 1));
     // Rendering keeps the two fades apart: each covers at most (length - 1) / 2 samples.
     burst.envelopeFade = std::min (burst.fadeLength, std::max ((burst.length - 1) / 2, 1));
 
-    const auto captureSeconds = captureReachSeconds (readRaw (parameters.captureLength));
+    const auto captureSeconds = parameters.captureLength;
     const auto captureSpan =
         std::max (roundToSamples (static_cast<double> (captureSeconds) * sampleRate), kMinCaptureSpan);
     burst.available = std::min (captureSpan, capture.getCapturedSamples()) - kNewestFramesKept;
     burst.minBack = burst.length + kStartMargin;
 
-    const auto position = EngineMath::unitValue (readRaw (parameters.position)) * transform;
-    const auto jitter = EngineMath::unitValue (readRaw (parameters.jitter)) * transform;
+    const auto position = EngineMath::unitValue (parameters.position) * transform;
+    const auto jitter = EngineMath::unitValue (parameters.jitter) * transform;
     const auto span = static_cast<double> (std::max (burst.available - burst.minBack, 0));
     burst.base = burst.minBack + static_cast<double> (position) * span;
     burst.jitterRange = std::min (0.55 * span, 1.25 * sampleRate) * static_cast<double> (jitter);
     burst.wobbleRange = std::min (0.3 * span, 0.7 * sampleRate);
 
-    burst.reverseChance = juce::jlimit (0.0f, 1.0f, readRaw (parameters.reverse) * 0.01f * transform);
+    burst.reverseChance = juce::jlimit (0.0f, 1.0f, parameters.reverse * 0.01f * transform);
     burst.panCentre = 0.38f * burst.drift * std::sin (static_cast<float> (0.47 * driftPhase + 2.35));
-    burst.spread = EngineMath::unitValue (readRaw (parameters.spread));
+    burst.spread = EngineMath::unitValue (parameters.spread);
 
     // Keeps the summed level roughly constant as more grains overlap.
     const auto overlap = std::max (burst.length / sampleRate * triggersPerSecond * grainCount, 1.0);

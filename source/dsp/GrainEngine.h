@@ -8,21 +8,22 @@
 #include <atomic>
 #include <cstdint>
 
-// Raw parameter values, read at each trigger (not per block); a null pointer or a non-finite value
-// reads as 0.
+// Plain values read at each trigger, each within its parameter's range: grain size in ms (8 to
+// 800), free rate in Hz (0.5 to 60), the sync index (0 free, 1 to 4 for "1/4" to "1/32"), grains
+// per trigger (1 to 6), capture length in seconds (1 to 8), the rest percentages from 0 to 100.
 struct GrainParameters
 {
-    const std::atomic<float>* grainSize = nullptr;
-    const std::atomic<float>* grainRate = nullptr;
-    const std::atomic<float>* rateSync = nullptr;
-    const std::atomic<float>* density = nullptr;
-    const std::atomic<float>* captureLength = nullptr;
-    const std::atomic<float>* position = nullptr;
-    const std::atomic<float>* jitter = nullptr;
-    const std::atomic<float>* drift = nullptr;
-    const std::atomic<float>* reverse = nullptr;
-    const std::atomic<float>* spread = nullptr;
-    const std::atomic<float>* smooth = nullptr;
+    float grainSize = 120.0f;
+    float grainRate = 14.0f;
+    int rateSync = 0;
+    int density = 2;
+    float captureLength = 4.0f;
+    float position = 12.0f;
+    float jitter = 8.0f;
+    float drift = 20.0f;
+    float reverse = 0.0f;
+    float spread = 35.0f;
+    float smooth = 62.0f;
 };
 
 // A countdown scheduler that starts bursts of grains, and a fixed pool of grain voices that play
@@ -51,8 +52,9 @@ public:
     GrainEngine (const GrainEngine&) = delete;
     GrainEngine& operator= (const GrainEngine&) = delete;
 
+    // The values the next triggers read.
     void setParameters (const GrainParameters& newParameters) noexcept { parameters = newParameters; }
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate, int maximumBlockSize) noexcept;
 
     // Every slot idle and a trigger on the next tick; the generator carries on where it was.
     void reset() noexcept;

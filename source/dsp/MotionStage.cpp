@@ -22,7 +22,7 @@ constexpr float kMaximumWetShare = 0.6f;
 constexpr double kOppositePhase = static_cast<double> (juce::MathConstants<float>::pi);
 } // namespace
 
-void MotionStage::prepare (double newSampleRate)
+void MotionStage::prepare (double newSampleRate, int)
 {
     sampleRate = EngineMath::validSampleRate (newSampleRate);
     centreDelay = kCentreDelaySeconds * sampleRate;

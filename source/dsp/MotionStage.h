@@ -16,7 +16,7 @@ public:
     MotionStage& operator= (const MotionStage&) = delete;
 
     // Sizes the delay line for the rate and clears it.
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, int maximumBlockSize);
 
     // Clears the delay line and restarts the sweep at phase 0.
     void reset() noexcept;

@@ -2,23 +2,18 @@
 
 #include <cmath>
 
-float decibelsToGain (float decibels) noexcept
-{
-    if (! std::isfinite (decibels))
-        return 1.0f;
-    if (decibels <= -100.0f)
-        return 0.0f;
-    return std::pow (10.0f, decibels * 0.05f);
-}
-
-void OutputStage::prepare (double sampleRate, float mix, float gain, float power)
+void OutputStage::prepare (double sampleRate, int)
 {
     mixSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));
     outputGainSmoothed.reset (static_cast<int> (std::floor (0.025 * sampleRate)));
     powerSmoothed.reset (static_cast<int> (std::floor (0.02 * sampleRate)));
-    mixSmoothed.setCurrentAndTargetValue (mix);
-    outputGainSmoothed.setCurrentAndTargetValue (gain);
-    powerSmoothed.setCurrentAndTargetValue (power);
+}
+
+void OutputStage::reset() noexcept
+{
+    mixSmoothed.setCurrentAndTargetValue (mixSmoothed.getTargetValue());
+    outputGainSmoothed.setCurrentAndTargetValue (outputGainSmoothed.getTargetValue());
+    powerSmoothed.setCurrentAndTargetValue (powerSmoothed.getTargetValue());
 }
 
 void OutputStage::setTargets (float mix, float gain, float power) noexcept

@@ -2,9 +2,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Gain of a level in decibels: unity for a non-finite level, silence at -100 dB and below.
-float decibelsToGain (float decibels) noexcept;
-
 // The second pass of a block: mid/side width on the processed signal, the dry/wet mix, the output
 // gain, and the power crossfade back to the untouched input. Mix, gain and power ramp linearly
 // per sample; the width factor is constant for a block.
@@ -15,8 +12,11 @@ public:
     OutputStage (const OutputStage&) = delete;
     OutputStage& operator= (const OutputStage&) = delete;
 
-    // Sets the ramp lengths (25 ms for mix and gain, 20 ms for power) and jumps to the given values.
-    void prepare (double sampleRate, float mix, float gain, float power);
+    // Sets the ramp lengths: 25 ms for mix and gain, 20 ms for power.
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    // Ends every ramp at its target.
+    void reset() noexcept;
 
     // Block-rate targets; mix in [0, 1], gain linear, power 0 or 1.
     void setTargets (float mix, float gain, float power) noexcept;

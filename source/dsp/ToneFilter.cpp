@@ -9,9 +9,9 @@ namespace
 {
 constexpr float kDamping = 1.25f; // 1 / Q for Q = 0.8
 constexpr float kLowestCutoff = 20.0f;
-constexpr float kHighestCutoff = 20000.0f;
-constexpr float kHighPassSettingMax = 5000.0f;
-constexpr float kLowPassSettingMin = 400.0f;
+// At transform 0 the filters stand fully open.
+constexpr float kOpenHighPass = 20.0f;
+constexpr float kOpenLowPass = 20000.0f;
 
 // Keeps the cut-off clear of Nyquist, where the tangent blows up.
 constexpr double kTopFraction = 0.45;
@@ -30,9 +30,14 @@ void ToneFilter::reset() noexcept
     state.fill (0.0f);
 }
 
-void ToneFilter::setCutoff (float cutoffHz, double sampleRate) noexcept
+void ToneFilter::prepare (double newSampleRate, int) noexcept
 {
-    const auto rate = EngineMath::validSampleRate (sampleRate);
+    sampleRate = EngineMath::validSampleRate (newSampleRate);
+}
+
+void ToneFilter::setCutoff (float cutoffHz) noexcept
+{
+    const auto rate = sampleRate;
     const auto top = static_cast<float> (std::max (kTopFraction * rate, kTopFloor));
     const auto cutoff = std::isfinite (cutoffHz) ? juce::jlimit (kLowestCutoff, top, cutoffHz) : top;
 
@@ -43,9 +48,7 @@ void ToneFilter::setCutoff (float cutoffHz, double sampleRate) noexcept
     a3 = g * a2;
 }
 
-ToneCutoffs toneCutoffs (float rawHpf, float rawLpf, float transform) noexcept
+ToneCutoffs toneCutoffs (float hpf, float lpf, float transform) noexcept
 {
-    const auto highPass = juce::jlimit (kLowestCutoff, kHighPassSettingMax, rawHpf);
-    const auto lowPass = juce::jlimit (kLowPassSettingMin, kHighestCutoff, rawLpf);
-    return { sweep (kLowestCutoff, highPass, transform), sweep (kHighestCutoff, lowPass, transform) };
+    return { sweep (kOpenHighPass, hpf, transform), sweep (kOpenLowPass, lpf, transform) };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/EngineMath.h"
+
 #include <array>
 #include <cmath>
 #include <juce_core/juce_core.h>
@@ -22,11 +24,14 @@ public:
     ToneFilter (const ToneFilter&) = delete;
     ToneFilter& operator= (const ToneFilter&) = delete;
 
+    // Takes the rate the cut-offs are set for; a non-finite one or one not above 1 counts as 44.1 kHz.
+    void prepare (double sampleRate, int maximumBlockSize) noexcept;
+
     // Zeroes both channels' states; the coefficients stay.
     void reset() noexcept;
 
     // Cut-offs are limited to [20 Hz, max(0.45 x rate, 80 Hz)]; a non-finite one takes the top.
-    void setCutoff (float cutoffHz, double sampleRate) noexcept;
+    void setCutoff (float cutoffHz) noexcept;
 
     // Channel 0 is left, 1 right. A non-finite result comes out as 0.
     float processSample (int channel, float input) noexcept
@@ -47,6 +52,7 @@ public:
 
 private:
     Type type;
+    double sampleRate = EngineMath::kFallbackSampleRate;
 
     // Coefficients, shared by both channels; until the first cut-off is set the high-pass passes
     // its input through and the low-pass is silent.
@@ -57,11 +63,11 @@ private:
 };
 
 // The filters' cut-offs for a block: from 20 Hz and 20 kHz at transform 0, moving geometrically
-// to the high-pass and low-pass settings at transform 1.
+// to the high-pass (20 to 5000 Hz) and low-pass (400 to 20000 Hz) settings at transform 1.
 struct ToneCutoffs
 {
     float highPass;
     float lowPass;
 };
 
-ToneCutoffs toneCutoffs (float rawHpf, float rawLpf, float transform) noexcept;
+ToneCutoffs toneCutoffs (float hpf, float lpf, float transform) noexcept;

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "dsp/CaptureBuffer.h"
-#include "dsp/DiffuseStage.h"
-#include "dsp/GrainEngine.h"
-#include "dsp/MotionStage.h"
-#include "dsp/OutputStage.h"
-#include "dsp/SpaceStage.h"
-#include "dsp/ToneFilter.h"
+#include "dsp/Engine.h"
+#include "presets/PresetSession.h"
 #include "presets/PresettableProcessor.h"
-#include "presets/UserDataStore.h"
 #include "product/ParameterTable.h"
 #include "product/ProductInfo.h"
-#include "processor/TransportTracker.h"
 
 #include <array>
 #include <atomic>
@@ -19,6 +12,7 @@
 
 class OrvaneAudioProcessor : public juce::AudioProcessor,
                              public PresettableProcessor,
+                             public PresetStateOwner,
                              private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -45,38 +39,39 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The accepted layout for a channel count: mono in and out for 1, stereo for any other.
+    static BusesLayout layoutForChannels (int numChannels);
+
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
-    // Engine values for the editor; safe to read from any thread.
+    // What the editor shows of the engine, published once per block; safe to read from any thread.
+    const DisplayFeed& getDisplayFeed() const noexcept { return engine.getDisplayFeed(); }
     bool isFrozen() const noexcept;
     bool isPowerOn() const noexcept;
-    double getCurrentSampleRate() const noexcept
-    {
-        return currentSampleRate.load (std::memory_order_relaxed);
-    }
-    double getHostBpm() const noexcept { return hostBpm.load (std::memory_order_relaxed); }
-    int getCapturedSamples() const noexcept { return capture.getCapturedSamples(); }
-    int getActiveGrainCount() const noexcept { return activeGrainCount.load (std::memory_order_relaxed); }
+    double getCurrentSampleRate() const noexcept { return getDisplayFeed().read().sampleRate; }
+    double getHostBpm() const noexcept { return getDisplayFeed().read().hostBpm; }
+    int getCapturedSamples() const noexcept { return getDisplayFeed().read().capturedSamples; }
+    int getActiveGrainCount() const noexcept { return getDisplayFeed().read().activeGrains; }
     // Seconds of captured audio the grains can reach, for the display.
-    float getCapturedSeconds() const noexcept;
+    float getCapturedSeconds() const noexcept { return getDisplayFeed().read().capturedSeconds(); }
 
     // Restarts the grain generator from a known state, for reproducible renders. Preparation
     // seeds it from the clock, so call this after prepareToPlay.
-    void setGrainRandomState (std::uint32_t state) noexcept { grainEngine.setRandomState (state); }
+    void setGrainRandomState (std::uint32_t state) noexcept { engine.setGrainRandomState (state); }
 
     // Empties the capture at the start of the next processed block.
-    void requestClear() noexcept { clearRequested.store (1); }
+    void requestClear() noexcept { engine.requestClear(); }
 
     // Returns every voice to idle and clears all effect state; optionally empties the capture too.
     // Outside processBlock, callers hold the callback lock.
-    void resetEngine (bool clearCapture) noexcept;
+    void resetEngine (bool clearCapture) noexcept override;
 
     // The whole persistent state: the parameter tree with the preset tracking and the saved editor
     // size as root properties. Host state, user preset files and undo steps all hold this tree.
-    juce::ValueTree getStateTree();
+    juce::ValueTree getStateTree() override;
     // Takes the parameters and the saved editor size from the tree, and the preset tracking too when
     // restorePresetInfo is set. Holds the callback lock throughout.
-    void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo);
+    void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo) override;
 
     // An empty name means no preset.
     void setCurrentPreset (const juce::String& name, bool isUser, bool isModified);
@@ -105,9 +100,9 @@ public:
     void beginUndoableEdit (const juce::String& transactionName);
     void endUndoableEdit();
     void discardUndoableEdit();
-    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+    const juce::UndoManager& getUndoManager() const noexcept { return presetSession.getUndoManager(); }
 
-    UserDataStore& getUserDataStore() noexcept { return userDataStore; }
+    UserDataStore& getUserDataStore() noexcept { return presetSession.getUserDataStore(); }
 
     // The editor's last size, kept here so that it outlives the editor and travels with the host state.
     float getSavedWindowWidth() const noexcept { return savedWindowWidth.load(); }
@@ -125,56 +120,21 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     float rawValue (Param param) const noexcept;
-    float unitValue (Param param) const noexcept;
-    void resetEffectState() noexcept;
-    void passThroughOversizedBlock (juce::AudioBuffer<float>& buffer, int inputChannels,
-                                    int outputChannels) noexcept;
-    void copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels, int numSamples) noexcept;
-    void stepThroughHistory (bool backwards);
-    void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
+    EngineParameters readEngineParameters() const noexcept;
+    HostTransport readHostTransport() noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
 
-    // Engine: host and timing
-    std::atomic<double> currentSampleRate { 44100.0 };
-    std::atomic<double> hostBpm { 120.0 };
-    TransportTracker transport;
-
-    // Engine: scratch buffers holding the block's input copy and its processed signal
-    juce::AudioBuffer<float> dryBuffer, wetBuffer;
-
-    // Engine: stages, in pipeline order
-    CaptureBuffer capture;
-    GrainEngine grainEngine;
-    std::atomic<int> activeGrainCount { 0 };
-    double driftPhase = 0.0;
-    ToneFilter toneHighPass { ToneFilter::Type::highPass };
-    ToneFilter toneLowPass { ToneFilter::Type::lowPass };
-    MotionStage motionStage;
-    DiffuseStage diffuseStage;
-    SpaceStage spaceStage;
-    OutputStage outputStage;
-
-    std::atomic<std::uint8_t> clearRequested { 0 };
+    Engine engine;
     std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
-    static constexpr const char* noPresetName = "Presets";
-
-    // Preset tracking, undo history and user data
-    juce::CriticalSection presetLock;
-    UserDataStore userDataStore;
-    juce::UndoManager undoManager;
+    PresetSession presetSession { *this, parameters, getCallbackLock() };
     ProductInfo productInfo = orvaneProductInfo();
-    juce::String currentPresetName { noPresetName }; // guarded by presetLock
-    bool currentPresetIsUser = false;                // guarded by presetLock
-    std::atomic<bool> currentPresetModified { false };
-    std::atomic<bool> isApplyingState { false };
-    std::atomic<bool> isUndoRedoRunning { false };
+
+    // The editor's last size
     std::atomic<bool> savedWindowSizeSet { false };
     std::atomic<float> savedWindowWidth { 1120.0f };
     std::atomic<float> savedWindowHeight { 667.0f };
-    bool undoableEditOpen = false;
-    juce::ValueTree pendingUndoState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
 };

@@ -6,15 +6,12 @@
 
 namespace
 {
-namespace StateProperty
+namespace WindowProperty
 {
-const juce::Identifier presetName { "uiCurrentPresetName" };
-const juce::Identifier presetIsUser { "uiCurrentPresetIsUser" };
-const juce::Identifier presetModified { "uiCurrentPresetModified" };
-const juce::Identifier windowWidth { "uiSavedWindowWidth" };
-const juce::Identifier windowHeight { "uiSavedWindowHeight" };
-const juce::Identifier windowSizeSet { "uiSavedWindowSizeSet" };
-} // namespace StateProperty
+const juce::Identifier width { "uiSavedWindowWidth" };
+const juce::Identifier height { "uiSavedWindowHeight" };
+const juce::Identifier sizeSet { "uiSavedWindowSizeSet" };
+} // namespace WindowProperty
 
 const juce::Identifier parameterId { "id" };
 const juce::Identifier parameterValue { "value" };
@@ -44,15 +41,10 @@ juce::ValueTree withoutNaNValues (juce::ValueTree state, const juce::AudioProces
 juce::ValueTree OrvaneAudioProcessor::getStateTree()
 {
     auto state = parameters.copyState();
-    {
-        const juce::ScopedLock lock (presetLock);
-        state.setProperty (StateProperty::presetName, currentPresetName, nullptr);
-        state.setProperty (StateProperty::presetIsUser, currentPresetIsUser, nullptr);
-    }
-    state.setProperty (StateProperty::presetModified, currentPresetModified.load(), nullptr);
-    state.setProperty (StateProperty::windowWidth, static_cast<double> (savedWindowWidth.load()), nullptr);
-    state.setProperty (StateProperty::windowHeight, static_cast<double> (savedWindowHeight.load()), nullptr);
-    state.setProperty (StateProperty::windowSizeSet, savedWindowSizeSet.load(), nullptr);
+    presetSession.writeTracking (state);
+    state.setProperty (WindowProperty::width, static_cast<double> (savedWindowWidth.load()), nullptr);
+    state.setProperty (WindowProperty::height, static_cast<double> (savedWindowHeight.load()), nullptr);
+    state.setProperty (WindowProperty::sizeSet, savedWindowSizeSet.load(), nullptr);
     return state;
 }
 
@@ -64,21 +56,19 @@ void OrvaneAudioProcessor::applyStateTree (const juce::ValueTree& state, bool re
     // No block may run on a half-applied state.
     const juce::ScopedLock lock (getCallbackLock());
 
-    const auto name = state.getProperty (StateProperty::presetName, noPresetName).toString();
-    const auto isUser = static_cast<bool> (state.getProperty (StateProperty::presetIsUser, false));
-    const auto isModified = static_cast<bool> (state.getProperty (StateProperty::presetModified, false));
-    const auto sizeSet = static_cast<bool> (state.getProperty (StateProperty::windowSizeSet, false));
-    const auto width = readFloat (state, StateProperty::windowWidth, savedWindowWidth.load());
-    const auto height = readFloat (state, StateProperty::windowHeight, savedWindowHeight.load());
+    const auto tracking = PresetSession::readTracking (state);
+    const auto sizeSet = static_cast<bool> (state.getProperty (WindowProperty::sizeSet, false));
+    const auto width = readFloat (state, WindowProperty::width, savedWindowWidth.load());
+    const auto height = readFloat (state, WindowProperty::height, savedWindowHeight.load());
 
-    // Undo and redo already hold the flag, so give back whatever it was.
-    const auto wasApplying = isApplyingState.exchange (true);
-    // A deep copy, so that later parameter changes never write into the caller's tree.
-    parameters.replaceState (withoutNaNValues (state.createCopy(), parameters));
-    isApplyingState.store (wasApplying);
+    {
+        const PresetSession::ScopedApplyingState applying (presetSession);
+        // A deep copy, so that later parameter changes never write into the caller's tree.
+        parameters.replaceState (withoutNaNValues (state.createCopy(), parameters));
+    }
 
     if (restorePresetInfo)
-        setCurrentPreset (name, isUser, isModified);
+        presetSession.restoreTracking (tracking);
 
     if (sizeSet)
     {
@@ -106,6 +96,103 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     applyStateTree (juce::ValueTree::fromXml (*xml), true);
 
     // A restored project starts with nothing to undo or redo, even in the middle of a drag.
-    discardUndoableEdit();
-    undoManager.clearUndoHistory();
+    presetSession.discardUndoableEdit();
+    presetSession.clearUndoHistory();
+}
+
+// Presets and undo belong to the preset session.
+
+void OrvaneAudioProcessor::setCurrentPreset (const juce::String& name, bool isUser, bool isModified)
+{
+    presetSession.setCurrentPreset (name, isUser, isModified);
+}
+
+juce::StringArray OrvaneAudioProcessor::getFactoryPresetNames() const
+{
+    return PresetSession::getFactoryPresetNames();
+}
+
+juce::StringArray OrvaneAudioProcessor::getUserPresetNames() const
+{
+    return presetSession.getUserPresetNames();
+}
+
+void OrvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
+{
+    presetSession.loadFactoryPreset (name);
+}
+
+bool OrvaneAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    return presetSession.saveUserPreset (name);
+}
+
+bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    return presetSession.loadUserPreset (name);
+}
+
+bool OrvaneAudioProcessor::deleteUserPreset (const juce::String& name)
+{
+    return presetSession.deleteUserPreset (name);
+}
+
+bool OrvaneAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    return presetSession.renameUserPreset (oldName, newName);
+}
+
+juce::String OrvaneAudioProcessor::getCurrentPresetName() const
+{
+    return presetSession.getCurrentPresetName();
+}
+
+juce::String OrvaneAudioProcessor::getPresetDisplayName() const
+{
+    return presetSession.getPresetDisplayName();
+}
+
+bool OrvaneAudioProcessor::isCurrentPresetUser() const
+{
+    return presetSession.isCurrentPresetUser();
+}
+
+bool OrvaneAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    return presetSession.loadPresetFile (file);
+}
+
+void OrvaneAudioProcessor::beginUndoableEdit (const juce::String& transactionName)
+{
+    presetSession.beginUndoableEdit (transactionName);
+}
+
+void OrvaneAudioProcessor::endUndoableEdit()
+{
+    presetSession.endUndoableEdit();
+}
+
+void OrvaneAudioProcessor::discardUndoableEdit()
+{
+    presetSession.discardUndoableEdit();
+}
+
+bool OrvaneAudioProcessor::canUndo() const
+{
+    return presetSession.canUndo();
+}
+
+bool OrvaneAudioProcessor::canRedo() const
+{
+    return presetSession.canRedo();
+}
+
+void OrvaneAudioProcessor::undo()
+{
+    presetSession.undo();
+}
+
+void OrvaneAudioProcessor::redo()
+{
+    presetSession.redo();
 }

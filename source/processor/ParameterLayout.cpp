@@ -75,20 +75,42 @@ juce::String unitSymbol (ParameterUnit unit)
     return {};
 }
 
-GrainParameters grainParametersOf (juce::AudioProcessorValueTreeState& parameters)
+EngineParameters engineParametersFrom (const std::array<float, kParameterCount>& raw) noexcept
 {
-    const auto raw = [&parameters] (Param param) { return parameters.getRawParameterValue (idOf (param)); };
-    GrainParameters grain;
-    grain.grainSize = raw (Param::grainSize);
-    grain.grainRate = raw (Param::grainRate);
-    grain.rateSync = raw (Param::rateSync);
-    grain.density = raw (Param::density);
-    grain.captureLength = raw (Param::captureLength);
-    grain.position = raw (Param::position);
-    grain.jitter = raw (Param::jitter);
-    grain.drift = raw (Param::drift);
-    grain.reverse = raw (Param::reverse);
-    grain.spread = raw (Param::spread);
-    grain.smooth = raw (Param::smooth);
-    return grain;
+    const auto plain = [&raw] (Param param)
+    {
+        const auto& spec = specOf (param);
+        const auto value = raw[static_cast<size_t> (param)];
+        return juce::jlimit (spec.start, spec.end, std::isnan (value) ? 0.0f : value);
+    };
+    const auto isOn = [&plain] (Param param) { return plain (param) >= 0.5f; };
+    const auto whole = [&plain] (Param param) { return static_cast<int> (std::lround (plain (param))); };
+
+    EngineParameters engine;
+    engine.power = isOn (Param::power);
+    engine.transform = plain (Param::transform);
+    engine.grains.grainSize = plain (Param::grainSize);
+    engine.grains.grainRate = plain (Param::grainRate);
+    engine.grains.rateSync = whole (Param::rateSync);
+    engine.grains.density = whole (Param::density);
+    engine.grains.captureLength = plain (Param::captureLength);
+    engine.grains.position = plain (Param::position);
+    engine.grains.jitter = plain (Param::jitter);
+    engine.grains.drift = plain (Param::drift);
+    engine.grains.reverse = plain (Param::reverse);
+    engine.grains.spread = plain (Param::spread);
+    engine.grains.smooth = plain (Param::smooth);
+    engine.feedback = plain (Param::feedback);
+    engine.freeze = isOn (Param::freeze);
+    engine.hpf = plain (Param::hpf);
+    engine.lpf = plain (Param::lpf);
+    engine.motion = plain (Param::motion);
+    engine.diffuse = plain (Param::diffuse);
+    engine.space = plain (Param::space);
+    engine.spaceSize = plain (Param::spaceSize);
+    engine.color = plain (Param::color);
+    engine.width = plain (Param::width);
+    engine.mix = plain (Param::mix);
+    engine.output = plain (Param::output);
+    return engine;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/GrainEngine.h"
+#include "dsp/Engine.h"
 #include "product/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,5 +14,7 @@ const ParameterSpec* findParameterSpec (const juce::String& parameterId);
 // The unit's symbol as the user reads it ("%", "ms", "Hz", "s", "dB"); empty for none.
 juce::String unitSymbol (ParameterUnit unit);
 
-// The raw values of a parameter tree that the grain engine reads at each trigger.
-GrainParameters grainParametersOf (juce::AudioProcessorValueTreeState& parameters);
+// The engine's values for a block from the raw parameter values in table order: each clamped to
+// its range (NaN counts as 0), switches on from 0.5, counts and choices
+// rounded to whole steps.
+EngineParameters engineParametersFrom (const std::array<float, kParameterCount>& raw) noexcept;

@@ -50,7 +50,7 @@ TEST (DiffuseStage, DelaysFollowTheRate)
                            Case { 96000.0, { 298, 355, 509, 586, 758, 854, 1123, 1258 } } })
     {
         DiffuseStage stage;
-        stage.prepare (c.rate);
+        stage.prepare (c.rate, 512);
         EXPECT_EQ (stage.getDelays(), c.delays) << c.rate;
     }
 }
@@ -66,7 +66,7 @@ TEST (DiffuseStage, UnpreparedStagePassesThrough)
 TEST (DiffuseStage, FirstSampleThroughEmptyLinesAtFullAmount)
 {
     DiffuseStage stage;
-    stage.prepare (kRate);
+    stage.prepare (kRate, 512);
     const auto out = stage.process (1.0f, 0.0f, 1.0f);
     EXPECT_NEAR (out.left, 0.3573f, 0.0001f);
     EXPECT_NEAR (out.right, 0.0237f, 0.0001f);
@@ -75,7 +75,7 @@ TEST (DiffuseStage, FirstSampleThroughEmptyLinesAtFullAmount)
 TEST (DiffuseStage, EchoesOfAnImpulseArriveAtTheStageDelays)
 {
     DiffuseStage stage;
-    stage.prepare (kRate);
+    stage.prepare (kRate, 512);
 
     // At 48 kHz: every single stage delay, and stage 0's left delay twice (298). The cross-feed
     // brings each channel's echoes into the other.
@@ -100,14 +100,14 @@ TEST (DiffuseStage, NegligibleAmountPassesThroughAndLeavesTheLinesAlone)
     const auto after = noise (2000, 3);
 
     DiffuseStage reference;
-    reference.prepare (kRate);
+    reference.prepare (kRate, 512);
     run (reference, before, 1.0f);
     const auto expected = run (reference, after, 1.0f);
 
     for (const auto amount : { 0.0f, 0.00001f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
     {
         DiffuseStage stage;
-        stage.prepare (kRate);
+        stage.prepare (kRate, 512);
         run (stage, before, 1.0f);
         expectIdentical (run (stage, during, amount), during);
 
@@ -121,11 +121,11 @@ TEST (DiffuseStage, ResetEmptiesTheLines)
     const auto input = noise (1500, 4);
 
     DiffuseStage fresh;
-    fresh.prepare (kRate);
+    fresh.prepare (kRate, 512);
     const auto expected = run (fresh, input, 0.6f);
 
     DiffuseStage stage;
-    stage.prepare (kRate);
+    stage.prepare (kRate, 512);
     run (stage, noise (999, 5), 1.0f);
     stage.reset();
     expectIdentical (run (stage, input, 0.6f), expected);
@@ -153,7 +153,7 @@ TEST (DiffuseStage, ChainKeepsTheEnergyOfANoiseBurst)
     for (const auto& c : { Case { 1.0f, 1.0, 1.015 }, Case { 0.25f, 0.999, 1.001 } })
     {
         DiffuseStage stage;
-        stage.prepare (kRate);
+        stage.prepare (kRate, 512);
         const auto output = run (stage, input, c.amount);
         const auto wetShare = kWetShare * c.amount;
 

@@ -10,29 +10,21 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr double kBpm = 120.0;
 
-// Raw parameter values, starting at the plug-in's defaults.
-struct RawParameters
-{
-    std::atomic<float> grainSize { 120.0f }, grainRate { 14.0f }, rateSync { 0.0f }, density { 2.0f },
-        captureLength { 4.0f }, position { 12.0f }, jitter { 8.0f }, drift { 20.0f }, reverse { 0.0f },
-        spread { 35.0f }, smooth { 62.0f };
-
-    GrainParameters pointers() const
-    {
-        return { &grainSize, &grainRate, &rateSync, &density, &captureLength, &position,
-                 &jitter,    &drift,     &reverse,  &spread,  &smooth };
-    }
-};
-
 // A prepared engine reading from a capture of the same rate.
 struct Rig
 {
     explicit Rig (double rate)
     {
-        capture.prepare (rate);
-        engine.prepare (rate);
-        engine.setParameters (parameters.pointers());
+        capture.prepare (rate, 512);
+        engine.prepare (rate, 512);
         engine.reset();
+    }
+
+    // One scheduler tick with the current parameters.
+    void schedule (double bpm, float transform, double driftPhase)
+    {
+        engine.setParameters (parameters);
+        engine.scheduleGrains (bpm, transform, driftPhase, capture);
     }
 
     // Records frames that all differ: (x, -x / 2) with x = sin(0.37 i) for the i-th frame written.
@@ -56,9 +48,9 @@ struct Rig
     {
         parameters.grainSize = grainMs;
         parameters.smooth = smooth;
-        parameters.density = 1.0f;
+        parameters.density = 1;
         recordConstant (capturedFrames, 1.0f);
-        engine.scheduleGrains (kBpm, 0.0f, 0.0, capture);
+        schedule (kBpm, 0.0f, 0.0);
         EXPECT_EQ (engine.countActiveGrains(), 1);
         return engine.getGrains()[0];
     }
@@ -69,7 +61,7 @@ struct Rig
         return wrapPosition (capture.getWriteIndex() - grain.position, capture.getLength());
     }
 
-    RawParameters parameters;
+    GrainParameters parameters; // the plug-in's defaults
     CaptureBuffer capture;
     GrainEngine engine;
     int recorded = 0;
@@ -100,15 +92,14 @@ struct Xorshift
 };
 
 // Tick numbers, from 0, of the ticks on which the scheduler fired.
-std::vector<int> triggerTicks (GrainEngine& engine, const CaptureBuffer& capture, int ticks, double bpm,
-                               float transform, double driftPhase)
+std::vector<int> triggerTicks (Rig& rig, int ticks, double bpm, float transform, double driftPhase)
 {
     std::vector<int> fired;
     for (int tick = 0; tick < ticks; ++tick)
     {
-        const auto before = engine.getSamplesUntilNextGrain();
-        engine.scheduleGrains (bpm, transform, driftPhase, capture);
-        if (engine.getSamplesUntilNextGrain() != before - 1)
+        const auto before = rig.engine.getSamplesUntilNextGrain();
+        rig.schedule (bpm, transform, driftPhase);
+        if (rig.engine.getSamplesUntilNextGrain() != before - 1)
             fired.push_back (tick);
     }
     return fired;
@@ -155,7 +146,8 @@ TEST (GrainScheduler, FiresAtTheFreeRateOrTheSyncedNoteValue)
     struct Case
     {
         const char* name;
-        float rateSync, grainRate, drift;
+        int rateSync;
+        float grainRate, drift;
         double bpm, driftPhase;
         float transform;
         int period;
@@ -163,17 +155,17 @@ TEST (GrainScheduler, FiresAtTheFreeRateOrTheSyncedNoteValue)
     // At this phase the drift factor is at its peak, 1 + 0.1 x drift.
     const auto driftPeak = (juce::MathConstants<double>::halfPi - 0.65) / 0.81;
     const Case cases[] = {
-        { "free 10 Hz", 0.0f, 10.0f, 0.0f, kBpm, 0.0, 0.55f, 4800 },
-        { "free rate clamped to 60 Hz", 0.0f, 500.0f, 0.0f, kBpm, 0.0, 0.55f, 800 },
-        { "1/4", 1.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 24000 },
-        { "1/8", 2.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 12000 },
-        { "1/16", 3.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 6000 },
-        { "1/32", 4.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 3000 },
-        { "sync beyond 1/32", 7.0f, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 3000 },
-        { "1/8 at an invalid tempo", 2.0f, 14.0f, 0.0f, 10.0, 0.0, 0.55f, 12000 },
-        { "1/8 at 90 BPM", 2.0f, 14.0f, 0.0f, 90.0, 0.0, 0.55f, 16000 },
-        { "full drift lengthens by 10 %", 0.0f, 10.0f, 100.0f, kBpm, driftPeak, 0.55f, 5280 },
-        { "drift on the interval ignores transform", 0.0f, 10.0f, 100.0f, kBpm, driftPeak, 0.0f, 5280 },
+        { "free 10 Hz", 0, 10.0f, 0.0f, kBpm, 0.0, 0.55f, 4800 },
+        { "free 60 Hz", 0, 60.0f, 0.0f, kBpm, 0.0, 0.55f, 800 },
+        { "1/4", 1, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 24000 },
+        { "1/8", 2, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 12000 },
+        { "1/16", 3, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 6000 },
+        { "1/32", 4, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 3000 },
+        { "sync beyond 1/32", 7, 14.0f, 0.0f, kBpm, 0.0, 0.55f, 3000 },
+        { "1/8 at an invalid tempo", 2, 14.0f, 0.0f, 10.0, 0.0, 0.55f, 12000 },
+        { "1/8 at 90 BPM", 2, 14.0f, 0.0f, 90.0, 0.0, 0.55f, 16000 },
+        { "full drift lengthens by 10 %", 0, 10.0f, 100.0f, kBpm, driftPeak, 0.55f, 5280 },
+        { "drift on the interval ignores transform", 0, 10.0f, 100.0f, kBpm, driftPeak, 0.0f, 5280 },
     };
     for (const auto& c : cases)
     {
@@ -182,8 +174,7 @@ TEST (GrainScheduler, FiresAtTheFreeRateOrTheSyncedNoteValue)
         rig.parameters.grainRate = c.grainRate;
         rig.parameters.drift = c.drift;
 
-        const auto fired =
-            triggerTicks (rig.engine, rig.capture, 3 * c.period + 1, c.bpm, c.transform, c.driftPhase);
+        const auto fired = triggerTicks (rig, 3 * c.period + 1, c.bpm, c.transform, c.driftPhase);
         EXPECT_EQ (fired, (std::vector<int> { 0, c.period, 2 * c.period, 3 * c.period })) << c.name;
     }
 }
@@ -195,7 +186,7 @@ TEST (GrainScheduler, WorkedExampleTriggerWithDefaultParameters)
 
     Xorshift draws { 0x2545F491u };
     rig.engine.setRandomState (draws.state);
-    rig.engine.scheduleGrains (kBpm, 0.55f, 0.0, rig.capture);
+    rig.schedule (kBpm, 0.55f, 0.0);
 
     // interval 3428.57 x (1 + 0.02 sin 0.65), about 3470.07 samples
     const auto interval = kRate / 14.0 * (1.0 + 0.02 * std::sin (0.65));
@@ -233,7 +224,7 @@ TEST (GrainScheduler, WorkedExampleTriggerWithDefaultParameters)
 TEST (GrainScheduler, TransformZeroGivesPlainCentredForwardGrainsFromTheNewestMaterial)
 {
     Rig rig (kRate);
-    rig.parameters.density = 1.0f;
+    rig.parameters.density = 1;
     rig.parameters.reverse = 100.0f;
     rig.parameters.spread = 100.0f;
     rig.parameters.jitter = 100.0f;
@@ -244,7 +235,7 @@ TEST (GrainScheduler, TransformZeroGivesPlainCentredForwardGrainsFromTheNewestMa
     for (const auto driftPhase : { 0.0, 1.0, 2.5, 4.0, 6.0 })
     {
         rig.engine.reset();
-        rig.engine.scheduleGrains (kBpm, 0.0f, driftPhase, rig.capture);
+        rig.schedule (kBpm, 0.0f, driftPhase);
         ASSERT_EQ (rig.engine.countActiveGrains(), 1);
 
         const auto& grain = rig.engine.getGrains()[0];
@@ -259,14 +250,14 @@ TEST (GrainScheduler, FullReverseAtFullTransformReversesEveryGrain)
 {
     Rig rig (kRate);
     rig.parameters.reverse = 100.0f;
-    rig.parameters.density = 6.0f;
+    rig.parameters.density = 6;
     rig.parameters.grainRate = 60.0f;
     rig.record (2 * 48000);
 
     int peak = 0;
     for (int tick = 0; tick < 24000; ++tick)
     {
-        rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+        rig.schedule (kBpm, 1.0f, 0.0);
         for (const auto& grain : rig.engine.getGrains())
             ASSERT_TRUE (! grain.active || grain.increment == -1.0);
         peak = std::max (peak, rig.engine.countActiveGrains());
@@ -278,13 +269,13 @@ TEST (GrainScheduler, FullReverseAtFullTransformReversesEveryGrain)
 TEST (GrainScheduler, GrainsOfABurstFanOutAroundTheBase)
 {
     Rig rig (kRate);
-    rig.parameters.density = 3.0f;
+    rig.parameters.density = 3;
     rig.parameters.jitter = 0.0f;
     rig.parameters.drift = 0.0f;
     rig.parameters.position = 50.0f;
     rig.record (5 * 48000);
 
-    rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+    rig.schedule (kBpm, 1.0f, 0.0);
     ASSERT_EQ (rig.engine.countActiveGrains(), 3);
     const auto& grains = rig.engine.getGrains();
     const auto step = 0.045 * grains[0].length;
@@ -320,11 +311,11 @@ TEST (GrainScheduler, StartsOnlyWithEnoughCapturedMaterial)
         Rig rig (c.rate);
         rig.parameters.grainSize = c.grainSize;
         rig.parameters.captureLength = c.captureLength;
-        rig.parameters.density = 1.0f;
+        rig.parameters.density = 1;
         rig.record (c.captured);
 
         const Xorshift draws { rig.engine.getRandomState() };
-        rig.engine.scheduleGrains (kBpm, 0.0f, 0.0, rig.capture);
+        rig.schedule (kBpm, 0.0f, 0.0);
         EXPECT_EQ (rig.engine.countActiveGrains(), c.starts ? 1 : 0) << c.name;
 
         // Below 65 frames nothing is drawn; too little material still takes the direction draw.
@@ -395,7 +386,7 @@ TEST (GrainVoices, EveryGrainFollowsItsOwnEnvelopeWhileBurstsOverlap)
     Rig rig (1000.0);
     rig.parameters.grainSize = 400.0f;
     rig.parameters.grainRate = 60.0f;
-    rig.parameters.density = 3.0f;
+    rig.parameters.density = 3;
     rig.parameters.smooth = 100.0f;
     rig.parameters.spread = 100.0f;
     rig.parameters.drift = 0.0f;
@@ -419,7 +410,7 @@ TEST (GrainVoices, EveryGrainFollowsItsOwnEnvelopeWhileBurstsOverlap)
     auto mostGrains = 0;
     for (int tick = 0; tick < 900; ++tick)
     {
-        rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+        rig.schedule (kBpm, 1.0f, 0.0);
         StereoSample expected;
         for (const auto& grain : rig.engine.getGrains())
             if (grain.active)
@@ -455,11 +446,11 @@ TEST (GrainVoices, ReadTheCaptureAcrossTheRingsEndLikeTheInterpolatedRead)
         rig.parameters.jitter = 0.0f;
         rig.parameters.drift = 0.0f;
         rig.parameters.smooth = 0.0f;
-        rig.parameters.density = 1.0f;
+        rig.parameters.density = 1;
         rig.parameters.reverse = c.reverse;
         rig.record (rig.capture.getLength() + c.writeIndex);
 
-        rig.engine.scheduleGrains (kBpm, 1.0f, 0.0, rig.capture);
+        rig.schedule (kBpm, 1.0f, 0.0);
         ASSERT_EQ (rig.engine.countActiveGrains(), 1);
         const auto grain = rig.engine.getGrains()[0];
         const auto end = grain.position + grain.increment * grain.length;
@@ -489,14 +480,14 @@ TEST (GrainVoices, PoolNeverExceedsItsSlotsAndStartedGrainsPlayToTheirEnd)
     Rig rig (kRate);
     rig.parameters.grainSize = 800.0f;
     rig.parameters.grainRate = 60.0f;
-    rig.parameters.density = 6.0f;
+    rig.parameters.density = 6;
     rig.record (5 * 48000);
 
     auto previous = rig.engine.getGrains();
     int peak = 0, started = 0, finished = 0;
     for (int tick = 0; tick < 72000; ++tick)
     {
-        rig.engine.scheduleGrains (kBpm, 0.55f, 0.0, rig.capture);
+        rig.schedule (kBpm, 0.55f, 0.0);
         rig.engine.renderGrains (rig.capture);
 
         const auto& grains = rig.engine.getGrains();
@@ -536,7 +527,7 @@ TEST (GrainVoices, ResetIdlesEverySlotAndKeepsTheGenerator)
     rig.record (48000);
     for (int tick = 0; tick < 10000; ++tick)
     {
-        rig.engine.scheduleGrains (kBpm, 0.55f, 0.0, rig.capture);
+        rig.schedule (kBpm, 0.55f, 0.0);
         rig.engine.renderGrains (rig.capture);
     }
     ASSERT_GT (rig.engine.countActiveGrains(), 0);

@@ -59,7 +59,7 @@ TEST (MotionStage, DelayLineHoldsEightyMillisecondsAndAGuard)
                            Case { std::numeric_limits<double>::quiet_NaN(), 3544 } })
     {
         MotionStage stage;
-        stage.prepare (c.rate);
+        stage.prepare (c.rate, 512);
         EXPECT_EQ (stage.getBufferLength(), c.length) << c.rate;
     }
 }
@@ -75,7 +75,7 @@ TEST (MotionStage, UnpreparedStagePassesThrough)
 TEST (MotionStage, FullAmountSweepsTheChannelsInOppositePhase)
 {
     MotionStage stage;
-    stage.prepare (kRate);
+    stage.prepare (kRate, 512);
 
     constexpr int kFirstCheck = 800; // once the whole sweep range holds ramp
     constexpr int kCheckSpacing = 7919;
@@ -103,7 +103,7 @@ TEST (MotionStage, ZeroAmountPassesTheInputButKeepsWritingAndSweeping)
     for (const auto amount : { 0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN() })
     {
         MotionStage stage;
-        stage.prepare (kRate);
+        stage.prepare (kRate, 512);
 
         constexpr int kQuietSamples = 24000;
         for (int n = 0; n < kQuietSamples; ++n)
@@ -123,7 +123,7 @@ TEST (MotionStage, ZeroAmountPassesTheInputButKeepsWritingAndSweeping)
 TEST (MotionStage, ResetEmptiesTheLineAndRestartsTheSweep)
 {
     MotionStage stage;
-    stage.prepare (kRate);
+    stage.prepare (kRate, 512);
     for (int n = 0; n < 5000; ++n)
         stage.process (1.0f, -1.0f, 1.0f);
 

@@ -61,8 +61,7 @@ TEST (ToneFilter, CutoffsSweepGeometricallyWithTransform)
         { 500.0f, 2000.0f, 0.5f, 100.0f, 6324.555f, 0.01f },
         { 500.0f, 2000.0f, 0.0f, 20.0f, 20000.0f, 0.01f },
         { 500.0f, 2000.0f, 1.0f, 500.0f, 2000.0f, 0.01f },
-        { 5.0f, 100.0f, 1.0f, 20.0f, 400.0f, 0.01f },          // settings below their ranges
-        { 9000.0f, 50000.0f, 1.0f, 5000.0f, 20000.0f, 0.05f }, // and above
+        { 5000.0f, 400.0f, 1.0f, 5000.0f, 400.0f, 0.05f },
     };
     for (const auto& c : cases)
     {
@@ -99,7 +98,8 @@ TEST (ToneFilter, ResponseIsATwoPoleFilterWithAQualityOfZeroPointEight)
     for (const auto& c : cases)
     {
         ToneFilter filter (c.type);
-        filter.setCutoff (c.cutoff, kRate);
+        filter.prepare (kRate, 512);
+        filter.setCutoff (c.cutoff);
         for (const auto frequency : c.frequencies)
             EXPECT_NEAR (measuredGainDb (filter, frequency),
                          expectedDb (c.type, static_cast<double> (c.cutoff), frequency), 0.05)
@@ -108,8 +108,10 @@ TEST (ToneFilter, ResponseIsATwoPoleFilterWithAQualityOfZeroPointEight)
 
     // Read directly: about -2 dB at the cut-off, and two poles' worth of slope further out.
     ToneFilter lowPass (ToneFilter::Type::lowPass), highPass (ToneFilter::Type::highPass);
-    lowPass.setCutoff (200.0f, kRate);
-    highPass.setCutoff (1600.0f, kRate);
+    lowPass.prepare (kRate, 512);
+    lowPass.setCutoff (200.0f);
+    highPass.prepare (kRate, 512);
+    highPass.setCutoff (1600.0f);
     EXPECT_NEAR (measuredGainDb (lowPass, 200.0), -1.94, 0.05);
     EXPECT_NEAR (measuredGainDb (highPass, 1600.0), -1.94, 0.05);
     EXPECT_NEAR (measuredGainDb (lowPass, 800.0) - measuredGainDb (lowPass, 1600.0), 12.0, 0.5);
@@ -137,15 +139,19 @@ TEST (ToneFilter, CutoffIsLimitedBelowNyquist)
         for (const auto& c : cases)
         {
             ToneFilter requested (type), equivalent (type);
-            requested.setCutoff (c.requested, c.rate);
-            equivalent.setCutoff (c.equivalent, c.rate);
+            requested.prepare (c.rate, 512);
+            requested.setCutoff (c.requested);
+            equivalent.prepare (c.rate, 512);
+            equivalent.setCutoff (c.equivalent);
             EXPECT_EQ (filtered (requested, signal), filtered (equivalent, signal)) << c.name;
         }
 
         // A cut-off just inside the range is not clamped.
         ToneFilter inside (type), top (type);
-        inside.setCutoff (19800.0f, 44100.0);
-        top.setCutoff (19845.0f, 44100.0);
+        inside.prepare (44100.0, 512);
+        inside.setCutoff (19800.0f);
+        top.prepare (44100.0, 512);
+        top.setCutoff (19845.0f);
         EXPECT_NE (filtered (inside, signal), filtered (top, signal));
     }
 }
@@ -153,7 +159,8 @@ TEST (ToneFilter, CutoffIsLimitedBelowNyquist)
 TEST (ToneFilter, ChannelsKeepTheirOwnState)
 {
     ToneFilter filter (ToneFilter::Type::lowPass);
-    filter.setCutoff (1000.0f, kRate);
+    filter.prepare (kRate, 512);
+    filter.setCutoff (1000.0f);
     for (int i = 0; i < 64; ++i)
     {
         const auto left = filter.processSample (0, 1.0f);
@@ -184,7 +191,8 @@ TEST (ToneFilter, NonFiniteOutputBecomesSilenceUntilReset)
              { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
         {
             ToneFilter filter (type);
-            filter.setCutoff (1000.0f, kRate);
+            filter.prepare (kRate, 512);
+            filter.setCutoff (1000.0f);
             filter.processSample (0, 0.5f);
             EXPECT_EQ (filter.processSample (0, bad), 0.0f);
             EXPECT_EQ (filter.processSample (0, 0.5f), 0.0f); // the state itself is no longer finite

@@ -92,7 +92,9 @@ TEST (EnginePipeline, FreezeHoldsTheCaptureAndItsDisplayedLength)
 
     harness.set ("captureLength", 8.0f);
     harness.set ("freeze", 1.0f);
+    harness.run (1, kStereoNoise); // the display learns the new length with the next block
     const auto seconds = harness.processor.getCapturedSeconds();
+    EXPECT_NEAR (seconds, 469 * 512 / 48000.0f, 1.0e-4f);
     harness.run (50, kStereoNoise);
     EXPECT_EQ (harness.processor.getCapturedSamples(), 469 * 512);
     EXPECT_FLOAT_EQ (harness.processor.getCapturedSeconds(), seconds);

@@ -1,3 +1,4 @@
+#include "processor/ParameterLayout.h"
 #include "processor/OrvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +143,58 @@ TEST_F (ParameterLayoutTest, IntAndChoiceMapLinearlyOntoWholeSteps)
 
     EXPECT_TRUE (dynamic_cast<juce::AudioParameterBool*> (&parameter ("power")) != nullptr);
     EXPECT_TRUE (dynamic_cast<juce::AudioParameterBool*> (&parameter ("freeze")) != nullptr);
+}
+
+TEST (EngineParameters, RawValuesAreBroughtIntoTheirRangesAndSteps)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        Param param;
+        float raw;
+        float expected;
+    };
+    const Case cases[] = {
+        { Param::grainSize, 2.0f, 8.0f },    { Param::grainSize, nan, 8.0f },
+        { Param::grainRate, 500.0f, 60.0f }, { Param::captureLength, 20.0f, 8.0f },
+        { Param::captureLength, nan, 1.0f }, { Param::hpf, 5.0f, 20.0f },
+        { Param::hpf, 9000.0f, 5000.0f },    { Param::lpf, 100.0f, 400.0f },
+        { Param::lpf, 50000.0f, 20000.0f },  { Param::feedback, 100.0f, 85.0f },
+        { Param::width, infinity, 200.0f },  { Param::output, -infinity, -18.0f },
+        { Param::output, nan, 0.0f },        { Param::density, 0.0f, 1.0f },
+        { Param::density, 3.6f, 4.0f },      { Param::density, 9.0f, 6.0f },
+        { Param::rateSync, 7.0f, 4.0f },     { Param::rateSync, 2.4f, 2.0f },
+        { Param::power, 0.4f, 0.0f },        { Param::freeze, 0.5f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        std::array<float, kParameterCount> raw {};
+        for (const auto& spec : kParameterTable)
+            raw[static_cast<size_t> (spec.param)] = spec.defaultValue;
+        raw[static_cast<size_t> (c.param)] = c.raw;
+
+        const auto engine = engineParametersFrom (raw);
+        const std::pair<Param, float> read[] = {
+            { Param::grainSize, engine.grains.grainSize },
+            { Param::grainRate, engine.grains.grainRate },
+            { Param::captureLength, engine.grains.captureLength },
+            { Param::hpf, engine.hpf },
+            { Param::lpf, engine.lpf },
+            { Param::feedback, engine.feedback },
+            { Param::width, engine.width },
+            { Param::output, engine.output },
+            { Param::density, static_cast<float> (engine.grains.density) },
+            { Param::rateSync, static_cast<float> (engine.grains.rateSync) },
+            { Param::power, engine.power ? 1.0f : 0.0f },
+            { Param::freeze, engine.freeze ? 1.0f : 0.0f },
+        };
+        for (const auto& [param, value] : read)
+        {
+            if (param == c.param)
+            {
+                EXPECT_FLOAT_EQ (value, c.expected) << idOf (c.param) << " from " << c.raw;
+            }
+        }
+    }
 }

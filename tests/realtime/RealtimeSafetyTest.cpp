@@ -3,12 +3,19 @@
 
 #include "AllocationProbe.h"
 #include "processor/OrvaneAudioProcessor.h"
+#include "support/EngineSettings.h"
 #include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+EngineSettings withExtras (EngineSettings settings, const EngineSettings& extras)
+{
+    settings.insert (settings.end(), extras.begin(), extras.end());
+    return settings;
+}
+
 struct Setting
 {
     const char* name;
@@ -18,19 +25,7 @@ struct Setting
 
 const std::vector<Setting> kSettings {
     { "defaults", {} },
-    { "heaviest",
-      { { "grainSize", 800 },
-        { "grainRate", 60 },
-        { "density", 6 },
-        { "transform", 100 },
-        { "motion", 100 },
-        { "diffuse", 100 },
-        { "space", 100 },
-        { "spaceSize", 100 },
-        { "color", 100 },
-        { "feedback", 85 },
-        { "reverse", 50 },
-        { "width", 200 } } },
+    { "heaviest", withExtras (heaviestSettings(), { { "reverse", 50 }, { "width", 200 } }) },
     { "frozen", { { "freeze", 1 }, { "transform", 100 } } },
     { "power off", { { "power", 0 } } },
     { "tempo synced", { { "rateSync", 4 }, { "density", 6 } } },

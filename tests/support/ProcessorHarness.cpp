@@ -7,11 +7,7 @@ ProcessorHarness::ProcessorHarness (double rate, int block, int numChannels)
     , blockSize (block)
     , sampleRate (rate)
 {
-    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
+    processor.setBusesLayout (OrvaneAudioProcessor::layoutForChannels (numChannels));
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 }

@@ -76,11 +76,7 @@ juce::AudioBuffer<float> renderOffline (OrvaneAudioProcessor& processor,
     juce::AudioBuffer<float> output (channels, inputLength + tailLimit);
     output.clear();
 
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
+    processor.setBusesLayout (OrvaneAudioProcessor::layoutForChannels (channels));
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     processor.prepareToPlay (settings.sampleRate, settings.blockSize);

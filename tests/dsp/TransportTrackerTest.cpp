@@ -1,4 +1,4 @@
-#include "processor/TransportTracker.h"
+#include "dsp/TransportTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "presets/PresetSession.h"
+
 #include "presets/FactoryPresets.h"
-#include "processor/OrvaneAudioProcessor.h"
-#include "product/ParameterTable.h"
 
 #include <utility>
 
@@ -8,11 +8,20 @@ namespace
 {
 using Parameters = juce::AudioProcessorValueTreeState;
 
+constexpr const char* kNoPresetName = "Presets";
+
+namespace TrackingProperty
+{
+const juce::Identifier name { "uiCurrentPresetName" };
+const juce::Identifier isUser { "uiCurrentPresetIsUser" };
+const juce::Identifier isModified { "uiCurrentPresetModified" };
+} // namespace TrackingProperty
+
 // One undo step: the whole state before and after a user action.
 class FullStateUndoAction : public juce::UndoableAction
 {
 public:
-    FullStateUndoAction (OrvaneAudioProcessor& ownerToUse, juce::ValueTree before, juce::ValueTree after)
+    FullStateUndoAction (PresetStateOwner& ownerToUse, juce::ValueTree before, juce::ValueTree after)
         : owner (ownerToUse)
         , stateBefore (std::move (before))
         , stateAfter (std::move (after))
@@ -45,7 +54,7 @@ private:
         return true;
     }
 
-    OrvaneAudioProcessor& owner;
+    PresetStateOwner& owner;
     juce::ValueTree stateBefore, stateAfter;
     bool isFirstPerform = true;
 };
@@ -90,73 +99,103 @@ void applyFactoryValues (Parameters& parameters, const FactoryPresetValues& valu
 }
 } // namespace
 
-void OrvaneAudioProcessor::setCurrentPreset (const juce::String& name, bool isUser, bool isModified)
+PresetSession::PresetSession (PresetStateOwner& ownerToUse,
+                              juce::AudioProcessorValueTreeState& parametersToUse,
+                              const juce::CriticalSection& callbackLockToUse)
+    : owner (ownerToUse)
+    , parameters (parametersToUse)
+    , callbackLock (callbackLockToUse)
+    , currentPresetName (kNoPresetName)
+{
+}
+
+void PresetSession::setCurrentPreset (const juce::String& name, bool isUser, bool isModified)
 {
     {
         const juce::ScopedLock lock (presetLock);
-        currentPresetName = name.isEmpty() ? juce::String (noPresetName) : name;
+        currentPresetName = name.isEmpty() ? juce::String (kNoPresetName) : name;
         currentPresetIsUser = isUser;
     }
     currentPresetModified.store (isModified);
 }
 
-juce::String OrvaneAudioProcessor::getCurrentPresetName() const
+juce::String PresetSession::getCurrentPresetName() const
 {
     const juce::ScopedLock lock (presetLock);
     return currentPresetName;
 }
 
-juce::String OrvaneAudioProcessor::getPresetDisplayName() const
+juce::String PresetSession::getPresetDisplayName() const
 {
     const auto isModified = currentPresetModified.load();
-    auto name = getCurrentPresetName();
-    if (name.isEmpty())
-        name = noPresetName;
+    const auto name = getCurrentPresetName();
     return isModified ? name + " *" : name;
 }
 
-bool OrvaneAudioProcessor::isCurrentPresetUser() const
+bool PresetSession::isCurrentPresetUser() const
 {
     const juce::ScopedLock lock (presetLock);
     return currentPresetIsUser;
 }
 
-juce::StringArray OrvaneAudioProcessor::getFactoryPresetNames() const
+void PresetSession::markModified() noexcept
+{
+    if (! isApplyingState.load())
+        currentPresetModified.store (true);
+}
+
+void PresetSession::writeTracking (juce::ValueTree& state) const
+{
+    {
+        const juce::ScopedLock lock (presetLock);
+        state.setProperty (TrackingProperty::name, currentPresetName, nullptr);
+        state.setProperty (TrackingProperty::isUser, currentPresetIsUser, nullptr);
+    }
+    state.setProperty (TrackingProperty::isModified, currentPresetModified.load(), nullptr);
+}
+
+PresetSession::Tracking PresetSession::readTracking (const juce::ValueTree& state)
+{
+    return { state.getProperty (TrackingProperty::name, kNoPresetName).toString(),
+             static_cast<bool> (state.getProperty (TrackingProperty::isUser, false)),
+             static_cast<bool> (state.getProperty (TrackingProperty::isModified, false)) };
+}
+
+juce::StringArray PresetSession::getFactoryPresetNames()
 {
     return factoryPresetNames();
 }
 
-void OrvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
+void PresetSession::loadFactoryPreset (const juce::String& name)
 {
-    // No block may run on a half-applied preset.
-    const juce::ScopedLock lock (getCallbackLock());
     beginUndoableEdit ("Factory Preset");
-
-    isApplyingState.store (true);
-    const auto levels = keepLevels (parameters);
-    applyFactoryValues (parameters, findFactoryPreset (name));
-    restoreLevels (parameters, levels);
-    isApplyingState.store (false);
-
+    {
+        // No block may run on a half-applied preset.
+        const juce::ScopedLock lock (callbackLock);
+        const ScopedApplyingState applying (*this);
+        const auto levels = keepLevels (parameters);
+        applyFactoryValues (parameters, findFactoryPreset (name));
+        restoreLevels (parameters, levels);
+        owner.resetEngine (false);
+    }
     setCurrentPreset (name, false, false);
-    resetEngine (false);
     endUndoableEdit();
 }
 
-juce::StringArray OrvaneAudioProcessor::getUserPresetNames() const
+juce::StringArray PresetSession::getUserPresetNames() const
 {
     return userDataStore.listPresets();
 }
 
-bool OrvaneAudioProcessor::saveUserPreset (const juce::String& name)
+bool PresetSession::saveUserPreset (const juce::String& name)
 {
-    const auto saved = userDataStore.savePreset (name, getStateTree());
+    const auto saved = userDataStore.savePreset (name, owner.getStateTree());
     if (saved)
         setCurrentPreset (name, true, false);
     return saved;
 }
 
-bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
+bool PresetSession::loadUserPreset (const juce::String& name)
 {
     juce::ValueTree state;
     if (! userDataStore.loadPreset (name, state))
@@ -166,7 +205,7 @@ bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
     return true;
 }
 
-bool OrvaneAudioProcessor::loadPresetFile (const juce::File& file)
+bool PresetSession::loadPresetFile (const juce::File& file)
 {
     juce::ValueTree state;
     if (! UserDataStore::readPresetFile (file, state))
@@ -176,31 +215,30 @@ bool OrvaneAudioProcessor::loadPresetFile (const juce::File& file)
     return true;
 }
 
-void OrvaneAudioProcessor::applyUserPreset (const juce::ValueTree& state, const juce::String& name)
+void PresetSession::applyUserPreset (const juce::ValueTree& state, const juce::String& name)
 {
-    const auto levels = keepLevels (parameters);
     beginUndoableEdit ("Load User Preset");
     {
         // Held across both steps, so that no block plays the file's power and output.
-        const juce::ScopedLock lock (getCallbackLock());
-        applyStateTree (state, false);
-        isApplyingState.store (true);
+        const juce::ScopedLock lock (callbackLock);
+        const auto levels = keepLevels (parameters);
+        owner.applyStateTree (state, false);
+        const ScopedApplyingState applying (*this);
         restoreLevels (parameters, levels);
-        isApplyingState.store (false);
     }
     setCurrentPreset (name, true, false);
     endUndoableEdit();
 }
 
-bool OrvaneAudioProcessor::deleteUserPreset (const juce::String& name)
+bool PresetSession::deleteUserPreset (const juce::String& name)
 {
     const auto deleted = userDataStore.deletePreset (name);
     if (deleted && getCurrentPresetName() == name)
-        setCurrentPreset (noPresetName, false, false);
+        setCurrentPreset (kNoPresetName, false, false);
     return deleted;
 }
 
-bool OrvaneAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+bool PresetSession::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
     const auto renamed = userDataStore.renamePreset (oldName, newName);
     if (renamed && getCurrentPresetName() == oldName)
@@ -208,17 +246,17 @@ bool OrvaneAudioProcessor::renameUserPreset (const juce::String& oldName, const 
     return renamed;
 }
 
-void OrvaneAudioProcessor::beginUndoableEdit (const juce::String& transactionName)
+void PresetSession::beginUndoableEdit (const juce::String& transactionName)
 {
     if (isUndoRedoRunning.load() || undoableEditOpen)
         return;
 
     undoManager.beginNewTransaction (transactionName);
-    pendingUndoState = getStateTree();
+    pendingUndoState = owner.getStateTree();
     undoableEditOpen = true;
 }
 
-void OrvaneAudioProcessor::endUndoableEdit()
+void PresetSession::endUndoableEdit()
 {
     if (! undoableEditOpen)
         return;
@@ -228,40 +266,45 @@ void OrvaneAudioProcessor::endUndoableEdit()
     if (! before.isValid())
         return;
 
-    auto after = getStateTree();
+    auto after = owner.getStateTree();
     if (before.isEquivalentTo (after))
         return;
 
-    undoManager.perform (new FullStateUndoAction (*this, before, std::move (after)));
+    undoManager.perform (new FullStateUndoAction (owner, before, std::move (after)));
 }
 
-void OrvaneAudioProcessor::discardUndoableEdit()
+void PresetSession::discardUndoableEdit()
 {
     pendingUndoState = {};
     undoableEditOpen = false;
 }
 
-bool OrvaneAudioProcessor::canUndo() const
+void PresetSession::clearUndoHistory()
+{
+    undoManager.clearUndoHistory();
+}
+
+bool PresetSession::canUndo() const
 {
     return undoManager.canUndo();
 }
 
-bool OrvaneAudioProcessor::canRedo() const
+bool PresetSession::canRedo() const
 {
     return undoManager.canRedo();
 }
 
-void OrvaneAudioProcessor::undo()
+void PresetSession::undo()
 {
     stepThroughHistory (true);
 }
 
-void OrvaneAudioProcessor::redo()
+void PresetSession::redo()
 {
     stepThroughHistory (false);
 }
 
-void OrvaneAudioProcessor::stepThroughHistory (bool backwards)
+void PresetSession::stepThroughHistory (bool backwards)
 {
     if (! (backwards ? undoManager.canUndo() : undoManager.canRedo()))
         return;
@@ -269,13 +312,12 @@ void OrvaneAudioProcessor::stepThroughHistory (bool backwards)
         return;
 
     discardUndoableEdit();
-
-    isApplyingState.store (true);
-    if (backwards)
-        undoManager.undo();
-    else
-        undoManager.redo();
-    isApplyingState.store (false);
-
+    {
+        const ScopedApplyingState applying (*this);
+        if (backwards)
+            undoManager.undo();
+        else
+            undoManager.redo();
+    }
     isUndoRedoRunning.store (false);
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "dsp/CaptureBuffer.h"
+#include "dsp/DiffuseStage.h"
+#include "dsp/DisplayFeed.h"
+#include "dsp/GrainEngine.h"
+#include "dsp/MotionStage.h"
+#include "dsp/OutputStage.h"
+#include "dsp/SpaceStage.h"
+#include "dsp/ToneFilter.h"
+#include "dsp/TransportTracker.h"
+
+#include <atomic>
+#include <optional>
+
+// Plain parameter values for one block, each within its parameter's range: percentages from 0 to
+// 100 (feedback to 85, width to 200), grain size in ms, rate and cut-offs in Hz, the capture length
+// in seconds, the output level in dB. The defaults are the plug-in's.
+struct EngineParameters
+{
+    bool power = true;
+    float transform = 55.0f;
+    GrainParameters grains;
+    float feedback = 0.0f;
+    bool freeze = false;
+    float hpf = 20.0f, lpf = 20000.0f;
+    float motion = 0.0f, diffuse = 0.0f, space = 8.0f, spaceSize = 58.0f, color = 0.0f;
+    float width = 100.0f, mix = 100.0f, output = 0.0f;
+};
+
+// The host's transport at the start of a block.
+struct HostTransport
+{
+    double bpm = EngineMath::kFallbackTempo; // made valid by the engine
+    bool isPlaying = false;
+    std::optional<double> ppqPosition;
+};
+
+// The whole block pipeline: input copy, capture, grains, transform crossfade, tone filters, motion,
+// diffusion, color and the capture feedback per sample; then the reverb, width, mix, output and
+// power over the block. Always stereo inside; plain values in, audio out.
+class Engine
+{
+public:
+    Engine() = default;
+    Engine (const Engine&) = delete;
+    Engine& operator= (const Engine&) = delete;
+
+    // Sizes every buffer for the rate (a non-finite rate or one not above 1 counts as 44.1 kHz) and
+    // blocks of up to maximumBlockSize, jumps the output ramps to `initial`, starts the grain
+    // sequence somewhere new and resets everything, the capture included.
+    void prepare (double sampleRate, int maximumBlockSize, const EngineParameters& initial);
+
+    // Every grain idle and every effect tail cleared; optionally the capture emptied too. Outside
+    // processing, callers hold the audio callback's lock.
+    void reset (bool clearCapture) noexcept;
+
+    // Cuts the reverb's tail; buffers stay allocated.
+    void release() noexcept;
+
+    // Empties the capture at the start of the next processed block; two requests count as one.
+    void requestClear() noexcept { clearRequested.store (1); }
+
+    // Processes the buffer's first channels in place: inputChannels are read (a missing right
+    // channel repeats the left), outputChannels written, any further channel cleared. A block
+    // longer than the prepared size passes through untouched.
+    void process (juce::AudioBuffer<float>& buffer, int inputChannels, int outputChannels,
+                  const EngineParameters& parameters, const HostTransport& hostTransport) noexcept;
+
+    // Restarts the grain generator from a known state, for reproducible renders.
+    void setGrainRandomState (std::uint32_t state) noexcept { grainEngine.setRandomState (state); }
+
+    const DisplayFeed& getDisplayFeed() const noexcept { return displayFeed; }
+
+private:
+    void passThroughOversizedBlock (juce::AudioBuffer<float>& buffer, int inputChannels,
+                                    int outputChannels) noexcept;
+    void copyInput (const juce::AudioBuffer<float>& buffer, int inputChannels, int numSamples) noexcept;
+    void runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
+    void publish (const EngineParameters& parameters) noexcept;
+
+    // Host and timing
+    double sampleRate = EngineMath::kFallbackSampleRate;
+    double hostBpm = EngineMath::kFallbackTempo;
+    TransportTracker transport;
+
+    // Scratch buffers holding the block's input copy and its processed signal
+    juce::AudioBuffer<float> dryBuffer, wetBuffer;
+
+    // Stages, in pipeline order
+    CaptureBuffer capture;
+    GrainEngine grainEngine;
+    double driftPhase = 0.0;
+    ToneFilter toneHighPass { ToneFilter::Type::highPass };
+    ToneFilter toneLowPass { ToneFilter::Type::lowPass };
+    MotionStage motionStage;
+    DiffuseStage diffuseStage;
+    SpaceStage spaceStage;
+    OutputStage outputStage;
+
+    std::atomic<std::uint8_t> clearRequested { 0 };
+    DisplayFeed displayFeed;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "presets/UserDataStore.h"
+
+#include <atomic>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// What a preset session needs of the processor that owns it: the whole state as a tree, taken
+// and given back.
+class PresetStateOwner
+{
+public:
+    virtual ~PresetStateOwner() = default;
+
+    virtual juce::ValueTree getStateTree() = 0;
+    // Takes the parameters (and the preset tracking when restorePresetInfo is set) from the tree
+    // under the audio callback's lock, and stops the grains.
+    virtual void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo) = 0;
+    // Stops the grains and clears the effect tails; the caller holds the audio callback's lock.
+    virtual void resetEngine (bool clearCapture) noexcept = 0;
+};
+
+// The current preset and its modified mark, factory and user preset loading, and the whole-state
+// undo history. Message thread, but for the tracking reads and markModified, which are safe from
+// any thread.
+//
+// Lock order for every load: the audio callback's lock around the change of parameters and the
+// engine reset, released before the preset name is set (under presetLock) and the undo step is
+// recorded.
+class PresetSession
+{
+public:
+    PresetSession (PresetStateOwner& owner, juce::AudioProcessorValueTreeState& parameters,
+                   const juce::CriticalSection& callbackLock);
+
+    // Sets the flag that keeps parameter changes from marking the preset as modified, and gives
+    // back what it was when it ends, so that guards nest.
+    class ScopedApplyingState
+    {
+    public:
+        explicit ScopedApplyingState (PresetSession& session) noexcept
+            : flag (session.isApplyingState)
+            , previous (flag.exchange (true))
+        {
+        }
+        ~ScopedApplyingState() { flag.store (previous); }
+        ScopedApplyingState (const ScopedApplyingState&) = delete;
+        ScopedApplyingState& operator= (const ScopedApplyingState&) = delete;
+
+    private:
+        std::atomic<bool>& flag;
+        bool previous;
+    };
+
+    // Tracking. An empty name means no preset.
+    void setCurrentPreset (const juce::String& name, bool isUser, bool isModified);
+    juce::String getCurrentPresetName() const;
+    juce::String getPresetDisplayName() const;
+    bool isCurrentPresetUser() const;
+    // Called for every parameter change, on whatever thread made it.
+    void markModified() noexcept;
+
+    // The tracking's root properties of a state tree.
+    struct Tracking
+    {
+        juce::String name;
+        bool isUser = false;
+        bool isModified = false;
+    };
+    void writeTracking (juce::ValueTree& state) const;
+    static Tracking readTracking (const juce::ValueTree& state);
+    void restoreTracking (const Tracking& tracking)
+    {
+        setCurrentPreset (tracking.name, tracking.isUser, tracking.isModified);
+    }
+
+    // Presets
+    static juce::StringArray getFactoryPresetNames();
+    void loadFactoryPreset (const juce::String& name);
+    juce::StringArray getUserPresetNames() const;
+    bool saveUserPreset (const juce::String& name);
+    bool loadUserPreset (const juce::String& name);
+    bool deleteUserPreset (const juce::String& name);
+    bool renameUserPreset (const juce::String& oldName, const juce::String& newName);
+    bool loadPresetFile (const juce::File& file);
+    UserDataStore& getUserDataStore() noexcept { return userDataStore; }
+
+    // Undo transactions around one user action. A transaction records one step at its end if the
+    // state changed; a second begin before the end is ignored.
+    void beginUndoableEdit (const juce::String& transactionName);
+    void endUndoableEdit();
+    void discardUndoableEdit();
+    void clearUndoHistory();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+
+private:
+    void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
+    void stepThroughHistory (bool backwards);
+
+    PresetStateOwner& owner;
+    juce::AudioProcessorValueTreeState& parameters;
+    const juce::CriticalSection& callbackLock;
+
+    juce::CriticalSection presetLock;
+    UserDataStore userDataStore;
+    juce::UndoManager undoManager;
+    juce::String currentPresetName;   // guarded by presetLock
+    bool currentPresetIsUser = false; // guarded by presetLock
+    std::atomic<bool> currentPresetModified { false };
+    std::atomic<bool> isApplyingState { false };
+    std::atomic<bool> isUndoRedoRunning { false };
+    bool undoableEditOpen = false;
+    juce::ValueTree pendingUndoState;
+};
