@@ -146,7 +146,6 @@ TEST_F (MainPanel, LeavingAValueLabelUnchangedChangesNothing)
         SCOPED_TRACE (name);
         auto* editor = openEditor (label);
         ASSERT_NE (editor, nullptr);
-        EXPECT_TRUE (editor->hasKeyboardFocus (false));
         leave();
         EXPECT_FALSE (label.isBeingEdited());
         EXPECT_NEAR (get (Param::lpf), 12345.0f, 0.01f);

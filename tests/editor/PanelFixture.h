@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 // A main panel at its reference size in a window of its own, as the editor shows it, with the
-// processor it controls.
+// processor it controls. The tests do not depend on the window having the keyboard focus, which test
+// programs running side by side on one X server would take from each other.
 class PanelFixture : public ::testing::Test
 {
 protected:
@@ -19,15 +20,6 @@ protected:
         panel->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         panel->setVisible (true);
         ASSERT_TRUE (MessageLoop::runUntil ([this] { return panel->isShowing(); }));
-        // Without a window manager nobody gives the window the keyboard focus; value labels need it
-        // to tell a click elsewhere from typing.
-        ASSERT_TRUE (MessageLoop::runUntil (
-            [this]
-            {
-                panel->getPeer()->grabFocus();
-                return panel->getPeer()->isFocused();
-            },
-            5000));
     }
 
     void TearDown() override
