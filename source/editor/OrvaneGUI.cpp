@@ -32,7 +32,6 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
 {
     // Clicking the background takes the focus from an open value label, which then applies its text.
     setWantsKeyboardFocus (true);
-    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     setUpKnobs();
     setUpRateSyncBox();
