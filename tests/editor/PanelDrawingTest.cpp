@@ -108,6 +108,17 @@ TEST_F (PanelDrawing, FreezeButtonFillsCyanWhileFrozenAndLit)
         EXPECT_NEAR (actual, expected, 1);
 }
 
+// The mark is parsed from SVG held in the program; a broken edit of it would leave the logo empty.
+TEST_F (PanelDrawing, LogoDrawsItsMark)
+{
+    ASSERT_TRUE (panel->getLogo().hasDrawable());
+    const auto logo = panel->getLayout().logo;
+    // Inside the disc, above the waveform cut across it.
+    const auto pixel = render (*panel).getPixelAt (logo.getCentreX(), logo.getY() + logo.getHeight() / 8);
+    EXPECT_GT (pixel.getBlue(), kBackdrop.getBlue() + 25);
+    EXPECT_GT (pixel.getBlue(), pixel.getRed() + 20) << "the mark's slate blue";
+}
+
 // The whole editor, as a host shows it, at the reference, smallest and largest sizes.
 TEST (EditorScreenshots, PanelFillsTheEditorBelowTheMenuBarAtEverySize)
 {
