@@ -93,6 +93,7 @@ TEST_F (PanelDrawing, FreezeButtonFillsCyanWhileFrozenAndLit)
 
     panel->getFreezeButton().setToggleState (true, juce::sendNotificationSync);
     ASSERT_GE (get (Param::freeze), 0.5f);
+    save (render (*panel), "main-panel-1120x607-frozen.png");
     const auto frozen = fillColour();
     EXPECT_GT (frozen.getGreen(), kBackdrop.getGreen() + 40);
     EXPECT_GT (frozen.getBlue(), kBackdrop.getBlue() + 40);
