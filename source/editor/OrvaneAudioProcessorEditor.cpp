@@ -9,6 +9,7 @@ const juce::Colour kPanelBackground { 0xff111418 };
 OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , audioProcessor (processorToEdit)
+    , mainPanel (processorToEdit)
 {
     setResizable (true, true);
     menuBar.setPresettableProcessor (&audioProcessor);
@@ -17,6 +18,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
     scalePreset = menuBar.getDefaultGuiScalePreset();
     menuBar.currentScalePreset = scalePreset;
     menuBar.setOnGuiScalePresetChanged ([this] (GuiScalePreset preset) { displaySizeChanged (preset); });
+    addAndMakeVisible (mainPanel);
     addAndMakeVisible (menuBar);
     applyWindowSize();
 }
@@ -75,7 +77,9 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void OrvaneAudioProcessorEditor::resized()
 {
-    menuBar.setBounds (0, 0, getWidth(), EditorSizing::menuBarHeight (getHeight(), productInfo));
+    const auto barHeight = EditorSizing::menuBarHeight (getHeight(), productInfo);
+    menuBar.setBounds (0, 0, getWidth(), barHeight);
+    mainPanel.setBounds (0, barHeight, getWidth(), getHeight() - barHeight);
 
     if (! applyingSize && EditorSizing::isRecordable (getWidth(), getHeight(), productInfo))
         audioProcessor.setSavedWindowSize (static_cast<float> (getWidth()), static_cast<float> (getHeight()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorSizing.h"
+#include "editor/OrvaneGUI.h"
 #include "menubar/MenuBar.h"
 #include "processor/OrvaneAudioProcessor.h"
 
@@ -31,6 +32,7 @@ private:
 
     OrvaneAudioProcessor& audioProcessor;
     ProductInfo productInfo = orvaneProductInfo();
+    OrvaneGUI mainPanel;
     MenuBar menuBar;
     GuiScalePreset scalePreset = GuiScalePreset::percent100;
     // Set while applyWindowSize runs, so that the resulting layout does not count as a user's resize.
