@@ -19,8 +19,3 @@ ColorShape colorShape (float amount) noexcept
     shape.norm = 1.0f / std::max (std::tanh (shape.drive), kMinimumNormaliser);
     return shape;
 }
-
-float processColor (float x, float amount) noexcept
-{
-    return processColor (x, colorShape (amount));
-}

@@ -34,16 +34,3 @@ inline float readInterpolated (const float* samples, int length, double position
     const auto next = index + 1 < length ? index + 1 : 0;
     return samples[index] + (samples[next] - samples[index]) * fraction;
 }
-
-// The same for one channel of a ring buffer. Empty buffers read as 0; the channel is clamped to
-// those present.
-inline float readInterpolated (const juce::AudioBuffer<float>& buffer, int channel, double position) noexcept
-{
-    const auto length = buffer.getNumSamples();
-    const auto channels = buffer.getNumChannels();
-    if (length <= 1 || channels <= 0)
-        return 0.0f;
-
-    return readInterpolated (buffer.getReadPointer (juce::jlimit (0, channels - 1, channel)), length,
-                             position);
-}

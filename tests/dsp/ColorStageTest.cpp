@@ -18,7 +18,8 @@ TEST (ColorStage, FullAmountKeepsFullScaleAndSaturatesBelowIt)
          { Case { 1.0f, 1.0f, 1.0 }, Case { -1.0f, 1.0f, -1.0 }, Case { 0.5f, 1.0f, halfScale },
            Case { -0.5f, 1.0f, -halfScale }, Case { 0.0f, 1.0f, 0.0 }, Case { 0.5f, 3.0f, halfScale } })
     {
-        EXPECT_NEAR (processColor (c.x, c.amount), c.expected, 1.0e-6) << c.x << " at " << c.amount;
+        EXPECT_NEAR (processColor (c.x, colorShape (c.amount)), c.expected, 1.0e-6)
+            << c.x << " at " << c.amount;
     }
     EXPECT_NEAR (halfScale, 0.906, 0.0005);
 }
@@ -30,9 +31,9 @@ TEST (ColorStage, NegligibleOrInvalidAmountsAreBitTransparent)
                                std::numeric_limits<float>::infinity() })
     {
         for (const auto x : inputs)
-            EXPECT_EQ (processColor (x, amount), x) << x << " at " << amount;
+            EXPECT_EQ (processColor (x, colorShape (amount)), x) << x << " at " << amount;
     }
 
     // Just above the threshold the saturation is already heard.
-    EXPECT_NE (processColor (0.9f, 0.0001f), 0.9f);
+    EXPECT_NE (processColor (0.9f, colorShape (0.0001f)), 0.9f);
 }

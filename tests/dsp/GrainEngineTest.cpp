@@ -465,9 +465,13 @@ TEST (GrainVoices, ReadTheCaptureAcrossTheRingsEndLikeTheInterpolatedRead)
             if (age >= grain.fadeLength && age < grain.length - grain.fadeLength)
             {
                 const auto& buffer = rig.capture.getBuffer();
-                ASSERT_EQ (sum.left, readInterpolated (buffer, 0, position) * grain.gainLeft)
+                ASSERT_EQ (sum.left,
+                           readInterpolated (buffer.getReadPointer (0), buffer.getNumSamples(), position) *
+                               grain.gainLeft)
                     << c.name << age;
-                ASSERT_EQ (sum.right, readInterpolated (buffer, 1, position) * grain.gainRight)
+                ASSERT_EQ (sum.right,
+                           readInterpolated (buffer.getReadPointer (1), buffer.getNumSamples(), position) *
+                               grain.gainRight)
                     << c.name << age;
             }
             position = wrapPosition (position + grain.increment, rig.capture.getLength());

@@ -1,5 +1,6 @@
 #include "dsp/RingBufferRead.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -34,41 +35,22 @@ TEST (RingBufferRead, WrapPositionFoldsIntoTheRing)
 TEST (RingBufferRead, ReadInterpolatedWrapsAcrossTheEnd)
 {
     constexpr int length = 8;
-    juce::AudioBuffer<float> buffer (2, length);
+    std::array<float, length> ring {};
     for (int i = 0; i < length; ++i)
-    {
-        buffer.setSample (0, i, static_cast<float> (i + 1));
-        buffer.setSample (1, i, static_cast<float> (-10 * (i + 1)));
-    }
+        ring[static_cast<size_t> (i)] = static_cast<float> (i + 1);
 
     struct Case
     {
-        int channel;
         double position;
         float expected;
     };
     const Case cases[] = {
-        { 0, 3.0, 4.0f },          { 0, 3.25, 4.25f },
-        { 0, length - 0.5, 4.5f }, // halfway between the last frame (8) and the first (1)
-        { 0, -0.25, 2.75f },       // a quarter of the way back from the first frame to the last
-        { 0, length + 2.0, 3.0f }, { 1, 1.5, -25.0f },
-        { 7, 1.0, -20.0f }, // channels beyond the last read the last
-        { -2, 1.0, 2.0f },         { 0, std::numeric_limits<double>::quiet_NaN(), 1.0f },
+        { 3.0, 4.0f },          { 3.25, 4.25f },
+        { length - 0.5, 4.5f }, // halfway between the last frame (8) and the first (1)
+        { -0.25, 2.75f },       // a quarter of the way back from the first frame to the last
+        { length + 2.0, 3.0f }, { std::numeric_limits<double>::quiet_NaN(), 1.0f },
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (readInterpolated (buffer, c.channel, c.position), c.expected)
-            << "channel " << c.channel << " at " << c.position;
-}
-
-TEST (RingBufferRead, EmptyOrSingleFrameBuffersReadSilence)
-{
-    const juce::AudioBuffer<float> empty;
-    EXPECT_EQ (readInterpolated (empty, 0, 0.0), 0.0f);
-
-    juce::AudioBuffer<float> single (2, 1);
-    single.setSample (0, 0, 1.0f);
-    EXPECT_EQ (readInterpolated (single, 0, 0.0), 0.0f);
-
-    const juce::AudioBuffer<float> noChannels (0, 16);
-    EXPECT_EQ (readInterpolated (noChannels, 0, 3.0), 0.0f);
+        EXPECT_FLOAT_EQ (readInterpolated (ring.data(), length, c.position), c.expected)
+            << "at " << c.position;
 }

@@ -1,0 +1,278 @@
+#include "editor/OrvaneGUI.h"
+
+#include "editor/ValueEntry.h"
+#include "menubar/Fonts.h"
+#include "processor/ValueText.h"
+
+namespace
+{
+constexpr auto kDragUndoName = "Edit Orvane";
+constexpr int kTimerIntervalMs = 33;
+
+// The finishing knobs in reading order: TONE (HPF, LPF, then COLOR below), TEXTURE, SPACE, OUTPUT.
+constexpr std::array<Param, 9> kFinishingReadingOrder { Param::hpf,       Param::lpf,     Param::color,
+                                                        Param::motion,    Param::diffuse, Param::space,
+                                                        Param::spaceSize, Param::mix,     Param::output };
+
+const ParameterSpec& specAt (std::size_t index)
+{
+    return specOf (kPanelKnobs[index].param);
+}
+
+// Alphas are stored in eight bits; setting one that does not change them would only cost a repaint.
+void setAlphaIfChanged (juce::Component& component, float alpha)
+{
+    if (juce::roundToInt (alpha * 255.0f) != juce::roundToInt (component.getAlpha() * 255.0f))
+        component.setAlpha (alpha);
+}
+} // namespace
+
+OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
+    : processor (processorToControl)
+{
+    // Clicking the background takes the focus from an open value label, which then applies its text.
+    setWantsKeyboardFocus (true);
+
+    setUpKnobs();
+    setUpRateSyncBox();
+    setUpButtons();
+    addAndMakeVisible (logo);
+    logo.setAlpha (0.92f);
+
+    bindControls();
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+        refreshValueLabel (index);
+    setFocusOrder();
+
+    powerParameter = processor.getParameterTree().getRawParameterValue (idOf (Param::power));
+    powerLevel = powerParameter != nullptr && powerParameter->load() >= 0.5f ? 1.0f : 0.0f;
+    startTimer (kTimerIntervalMs);
+}
+
+OrvaneGUI::~OrvaneGUI()
+{
+    stopTimer();
+    rateSyncBox.hidePopup();
+    for (auto& knob : knobs)
+        knob.setLookAndFeel (nullptr);
+    rateSyncBox.setLookAndFeel (nullptr);
+    for (auto* button : { &powerButton, &freezeButton, &clearButton })
+        button->setLookAndFeel (nullptr);
+}
+
+void OrvaneGUI::setUpKnobs()
+{
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+    {
+        const auto& spec = specAt (index);
+        auto& label = valueLabels[index];
+        label.setJustificationType (juce::Justification::centred);
+        // Losing the focus keeps the typed text, so that a click elsewhere applies it.
+        label.setEditable (true, true, false);
+        label.setTooltip ("Double-click to enter a value");
+        label.setDescription (spec.name);
+        label.setColour (juce::Label::textColourId, juce::Colour (0xffecf3fa));
+        label.setColour (juce::Label::backgroundColourId, juce::Colour (0xd10a0e14));
+        label.setColour (juce::Label::outlineColourId, juce::Colour (0x9e4e5c6c));
+        label.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xfff5f9fd));
+        label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff070b11));
+        label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xe03dcfdc));
+        label.onEditorShow = [this, index]
+        {
+            textWhenEditingOpened[index] = valueLabels[index].getText();
+            ValueEntry::styleValueEditor (valueLabels[index], getUnitScale());
+        };
+        label.onEditorHide = [this, index]
+        {
+            ValueEntry::applyTypedValue (valueLabels[index], knobs[index], specAt (index),
+                                         textWhenEditingOpened[index], processor);
+        };
+        addAndMakeVisible (label);
+    }
+
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+    {
+        auto& knob = knobs[index];
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        knob.setName (kPanelKnobs[index].componentName);
+        knob.setTitle (specAt (index).name);
+        knob.setLookAndFeel (&rotaryLookAndFeel);
+        knob.onValueChange = [this, index] { refreshValueLabel (index); };
+        knob.onDragStart = [this] { processor.beginUndoableEdit (kDragUndoName); };
+        knob.onDragEnd = [this] { processor.endUndoableEdit(); };
+        addAndMakeVisible (knob);
+    }
+}
+
+void OrvaneGUI::setUpRateSyncBox()
+{
+    for (std::size_t index = 0; index < kRateSyncChoices.size(); ++index)
+        rateSyncBox.addItem (kRateSyncChoices[index], static_cast<int> (index) + 1);
+    rateSyncBox.setJustificationType (juce::Justification::centred);
+    rateSyncBox.setLookAndFeel (&comboLookAndFeel);
+    rateSyncBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
+    rateSyncBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
+    rateSyncBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2ebf3));
+    rateSyncBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff3dcfdc));
+    rateSyncBox.setName (idOf (Param::rateSync));
+    // The box announces its selected item as its title; the description says what it sets.
+    rateSyncBox.setDescription (specOf (Param::rateSync).name);
+    addAndMakeVisible (rateSyncBox);
+}
+
+void OrvaneGUI::setUpButtons()
+{
+    struct ButtonSetup
+    {
+        PanelButton& button;
+        const char* name;
+        const char* text;
+        const char* title;
+        bool toggles;
+        const char* tooltip;
+    };
+    const ButtonSetup setups[] = {
+        { powerButton, "power", "", "Power", true, "Power" },
+        { freezeButton, "freeze", "FREEZE", "Freeze", true,
+          "Freeze the captured audio while granular processing continues" },
+        { clearButton, "clearText", "CLEAR", "Clear", false, "Clear capture buffer" },
+    };
+    for (const auto& setup : setups)
+    {
+        setup.button.setName (setup.name);
+        setup.button.setButtonText (setup.text);
+        setup.button.setTitle (setup.title);
+        setup.button.setClickingTogglesState (setup.toggles);
+        setup.button.setTooltip (setup.tooltip);
+        setup.button.setLookAndFeel (&buttonLookAndFeel);
+        addAndMakeVisible (setup.button);
+    }
+
+    powerButton.onClick = [this]
+    {
+        // Off is immediate; on comes back through the timer.
+        if (! powerButton.getToggleState())
+        {
+            powerLevel = 0.0f;
+            repaint();
+        }
+    };
+    clearButton.onClick = [this]
+    {
+        processor.requestClear();
+        clearFlash = 1.0f;
+        repaintGrown (layout.fieldBounds, 3);
+    };
+}
+
+void OrvaneGUI::bindControls()
+{
+    auto& tree = processor.getParameterTree();
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+    {
+        auto* parameter = tree.getParameter (idOf (kPanelKnobs[index].param));
+        if (parameter == nullptr)
+            continue;
+        knobBindings[index] = std::make_unique<juce::SliderParameterAttachment> (*parameter, knobs[index]);
+        // The accessible value reads like the value label, not like the host's plain number.
+        knobs[index].textFromValueFunction = [&spec = specAt (index)] (double value)
+        { return formatValueText (spec, static_cast<float> (value)); };
+    }
+
+    if (auto* rateSync = tree.getParameter (idOf (Param::rateSync)))
+        rateSyncBinding = std::make_unique<juce::ComboBoxParameterAttachment> (*rateSync, rateSyncBox);
+    if (auto* power = tree.getParameter (idOf (Param::power)))
+        powerBinding = std::make_unique<juce::ButtonParameterAttachment> (*power, powerButton);
+    if (auto* freeze = tree.getParameter (idOf (Param::freeze)))
+        freezeBinding = std::make_unique<juce::ButtonParameterAttachment> (*freeze, freezeButton);
+}
+
+// Tab goes section by section as the panel reads: the header, TRANSFORM, GRAIN ENGINE row by row,
+// then the finishing columns; each knob is followed by its value label.
+void OrvaneGUI::setFocusOrder()
+{
+    int order = 0;
+    const auto next = [&order] (juce::Component& component) { component.setExplicitFocusOrder (++order); };
+    const auto nextKnob = [this, &next] (Param param)
+    {
+        next (getKnob (param));
+        next (getValueLabel (param));
+    };
+
+    next (powerButton);
+    nextKnob (Param::transform);
+    next (freezeButton);
+    next (clearButton);
+    next (rateSyncBox);
+    for (const auto param : kGrainEngineGrid)
+        nextKnob (param);
+    for (const auto param : kFinishingReadingOrder)
+        nextKnob (param);
+}
+
+juce::Slider& OrvaneGUI::getKnob (Param param)
+{
+    jassert (panelKnobIndex (param) < kPanelKnobCount);
+    return knobs[panelKnobIndex (param)];
+}
+
+juce::Label& OrvaneGUI::getValueLabel (Param param)
+{
+    jassert (panelKnobIndex (param) < kPanelKnobCount);
+    return valueLabels[panelKnobIndex (param)];
+}
+
+void OrvaneGUI::refreshValueLabel (std::size_t index)
+{
+    // Typed text wins over value changes until its editor closes.
+    if (! valueLabels[index].isBeingEdited())
+        valueLabels[index].setText (ValueEntry::knobValueText (knobs[index], specAt (index)),
+                                    juce::dontSendNotification);
+}
+
+void OrvaneGUI::repaintGrown (juce::Rectangle<float> area, int margin)
+{
+    repaint (roundedEachEdge (area).expanded (margin));
+}
+
+void OrvaneGUI::resized()
+{
+    layout = computePanelLayout (getWidth(), getHeight());
+
+    logo.setBounds (layout.logo);
+    powerButton.setBounds (layout.powerButton);
+    freezeButton.setBounds (layout.freezeButton);
+    clearButton.setBounds (layout.clearButton);
+    rateSyncBox.setBounds (layout.rateSyncBox);
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+    {
+        knobs[index].setBounds (layout.knobs[index]);
+        valueLabels[index].setBounds (layout.valueLabels[index]);
+        valueLabels[index].setFont (Fonts::bold (layout.valueLabelFontHeight));
+    }
+    getValueLabel (Param::transform).setFont (Fonts::bold (layout.transformLabelFontHeight));
+}
+
+void OrvaneGUI::timerCallback()
+{
+    const auto powerOn = powerParameter != nullptr && powerParameter->load() >= 0.5f;
+    powerLevel = powerOn ? powerLevel + (1.0f - powerLevel) * 0.22f : 0.0f;
+
+    setAlphaIfChanged (logo, 0.5f + 0.42f * powerLevel);
+    for (auto& label : valueLabels)
+        setAlphaIfChanged (label, 0.58f + 0.42f * powerLevel);
+
+    auto& rate = getKnob (Param::grainRate);
+    rate.setEnabled (rateSyncBox.getSelectedItemIndex() == 0);
+    setAlphaIfChanged (rate, rate.isEnabled() ? 1.0f : 0.48f);
+
+    clearFlash *= 0.86f;
+    if (clearFlash < 0.005f)
+        clearFlash = 0.0f;
+
+    repaintGrown (layout.fieldBounds, 4);
+    repaintGrown (layout.transformBounds, 3);
+    repaintGrown (layout.grainEngineBounds, 2);
+    repaintGrown (layout.finishingBounds, 2);
+}

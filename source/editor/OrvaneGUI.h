@@ -1,0 +1,125 @@
+#pragma once
+
+#include "editor/BrandLogo.h"
+#include "editor/PanelControls.h"
+#include "editor/PanelLayout.h"
+#include "processor/OrvaneAudioProcessor.h"
+
+#include <array>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The main panel below the menu bar: 22 knobs with their value labels, the rate-sync box, the power,
+// freeze and clear buttons and the logo, each bound to its parameter. Every length follows the panel's
+// width; a 33 ms timer brings the brightness up after power-on, dims the labels with the power off,
+// disables RATE while the rate is synced, fades the clear flash and repaints the sections.
+class OrvaneGUI : public juce::Component, public juce::Timer
+{
+public:
+    // The knobs: graphite bodies, a cyan value arc lit by the panel's power level.
+    class RotaryLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit RotaryLookAndFeel (const OrvaneGUI& owner);
+
+        juce::Font getLabelFont (juce::Label& label) override;
+        void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
+                               float startAngle, float endAngle, juce::Slider& knob) override;
+
+    private:
+        const OrvaneGUI& panel;
+        juce::Path arc; // reused by every paint
+    };
+
+    // Rounded dark buttons that glow cyan when latched; the power button draws its symbol instead of text.
+    class ButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ButtonLookAndFeel (const OrvaneGUI& owner);
+
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                   bool isHighlighted, bool isDown) override;
+        void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted,
+                             bool isDown) override;
+
+    private:
+        const OrvaneGUI& panel;
+        juce::Path powerSymbol; // reused by every paint
+    };
+
+    // The rate-sync box and its pop-up list.
+    class ComboLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ComboLookAndFeel (const OrvaneGUI& owner);
+
+        void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+        juce::Font getPopupMenuFont() override;
+        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
+                           int buttonY, int buttonWidth, int buttonHeight, juce::ComboBox& box) override;
+        juce::Font getComboBoxFont (juce::ComboBox& box) override;
+        void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
+    private:
+        const OrvaneGUI& panel;
+        juce::Path chevron; // reused by every paint
+    };
+
+    explicit OrvaneGUI (OrvaneAudioProcessor& processorToControl);
+    ~OrvaneGUI() override;
+
+    void resized() override;
+    void timerCallback() override;
+
+    // The layout unit: the panel's width over 1120.
+    float getUnitScale() const noexcept { return static_cast<float> (getWidth()) / 1120.0f; }
+    // How lit the panel is, 0 (power off) to 1; rises over about half a second after power-on.
+    float getPowerLevel() const noexcept { return powerLevel; }
+    // 1 right after a clear, fading to 0 in about 1.2 s.
+    float getClearFlash() const noexcept { return clearFlash; }
+    const PanelLayout& getLayout() const noexcept { return layout; }
+
+    juce::Slider& getKnob (Param param);
+    juce::Label& getValueLabel (Param param);
+    juce::ComboBox& getRateSyncBox() noexcept { return rateSyncBox; }
+    juce::Button& getPowerButton() noexcept { return powerButton; }
+    juce::Button& getFreezeButton() noexcept { return freezeButton; }
+    juce::Button& getClearButton() noexcept { return clearButton; }
+    const BrandLogoSimple& getLogo() const noexcept { return logo; }
+
+private:
+    void setUpKnobs();
+    void setUpButtons();
+    void setUpRateSyncBox();
+    void bindControls();
+    void setFocusOrder();
+    void refreshValueLabel (std::size_t index);
+    void repaintGrown (juce::Rectangle<float> area, int margin);
+
+    OrvaneAudioProcessor& processor;
+
+    // Declared before the controls so that they outlive them.
+    RotaryLookAndFeel rotaryLookAndFeel { *this };
+    ButtonLookAndFeel buttonLookAndFeel { *this };
+    ComboLookAndFeel comboLookAndFeel { *this };
+
+    // Indexed like kPanelKnobs.
+    std::array<juce::Label, kPanelKnobCount> valueLabels;
+    std::array<PanelKnob, kPanelKnobCount> knobs;
+    // The label's text when its editor opened, so that leaving it unchanged applies nothing.
+    std::array<juce::String, kPanelKnobCount> textWhenEditingOpened;
+
+    juce::ComboBox rateSyncBox;
+    PanelButton powerButton, freezeButton, clearButton;
+    BrandLogoSimple logo;
+
+    PanelLayout layout;
+    std::atomic<float>* powerParameter = nullptr;
+    float powerLevel = 1.0f;
+    float clearFlash = 0.0f;
+
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, kPanelKnobCount> knobBindings;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> rateSyncBinding;
+    std::unique_ptr<juce::ButtonParameterAttachment> powerBinding, freezeBinding;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneGUI)
+};
