@@ -4,6 +4,7 @@
 #include "editor/OrvaneAudioProcessorEditor.h"
 #include "menubar/DialogDriver.h"
 #include "product/ParameterTable.h"
+#include "support/Screenshot.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,6 @@ juce::Component* findMenuWindow()
         if (auto* window = desktop.getComponent (index); window->getName() == "menu" && window->isVisible())
             return window;
     return nullptr;
-}
-
-void saveScreenshot (juce::Component& component, const juce::String& fileName)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    const auto file = juce::File (ORVANE_SCREENSHOT_FOLDER).getChildFile (fileName);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << fileName;
 }
 
 // The editor as a host shows it: created by the processor and put into a window on the desktop.

@@ -3,6 +3,7 @@
 
 #include "editor/OrvaneAudioProcessorEditor.h"
 #include "editor/PanelFixture.h"
+#include "support/Screenshot.h"
 #include "support/TemporaryFolder.h"
 
 namespace
@@ -17,16 +18,6 @@ juce::Image render (juce::Component& component)
     g.fillAll (kBackdrop);
     component.paintEntireComponent (g, true);
     return image;
-}
-
-void save (const juce::Image& image, const juce::String& fileName)
-{
-    const auto file = juce::File (ORVANE_SCREENSHOT_FOLDER).getChildFile (fileName);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << fileName;
 }
 
 bool isLitCyan (juce::Colour colour)
@@ -63,7 +54,7 @@ TEST_F (PanelDrawing, ValueArcIsLitUpToTheValueOnlyWithThePowerOn)
     ASSERT_FLOAT_EQ (static_cast<float> (panel->getKnob (Param::transform).getValue()), 55.0f);
 
     const auto lit = render (*panel);
-    save (lit, "main-panel-1120x607-power-on.png");
+    saveScreenshot (lit, "main-panel-1120x607-power-on.png");
     for (const auto share : { 0.05f, 0.3f, 0.5f })
         EXPECT_TRUE (isLitCyan (lit.getPixelAt (pointAt (share).x, pointAt (share).y))) << share;
     for (const auto share : { 0.65f, 0.95f })
@@ -72,7 +63,7 @@ TEST_F (PanelDrawing, ValueArcIsLitUpToTheValueOnlyWithThePowerOn)
     setPower (processor, *panel, false);
     ASSERT_FLOAT_EQ (panel->getPowerLevel(), 0.0f);
     const auto dark = render (*panel);
-    save (dark, "main-panel-1120x607-power-off.png");
+    saveScreenshot (dark, "main-panel-1120x607-power-off.png");
     for (const auto share : { 0.05f, 0.3f, 0.5f })
     {
         const auto pixel = dark.getPixelAt (pointAt (share).x, pointAt (share).y);
@@ -93,7 +84,7 @@ TEST_F (PanelDrawing, FreezeButtonFillsCyanWhileFrozenAndLit)
 
     panel->getFreezeButton().setToggleState (true, juce::sendNotificationSync);
     ASSERT_GE (get (Param::freeze), 0.5f);
-    save (render (*panel), "main-panel-1120x607-frozen.png");
+    saveScreenshot (render (*panel), "main-panel-1120x607-frozen.png");
     const auto frozen = fillColour();
     EXPECT_GT (frozen.getGreen(), kBackdrop.getGreen() + 40);
     EXPECT_GT (frozen.getBlue(), kBackdrop.getBlue() + 40);
@@ -146,7 +137,7 @@ TEST (EditorScreenshots, PanelFillsTheEditorBelowTheMenuBarAtEverySize)
             setPower (processor, *panel, on);
             const auto name = "editor-" + juce::String (width) + "x" + juce::String (height) + "-power-" +
                               (on ? "on" : "off") + ".png";
-            save (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), name);
+            saveScreenshot (*editor, name);
         }
     }
 }
