@@ -6,7 +6,6 @@ namespace
 {
 constexpr auto kPresetFolderName = "Presets";
 constexpr auto kPresetExtension = ".xml";
-constexpr auto kAllowedNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
 } // namespace
 
 void UserDataStore::setProductInfo (const ProductInfo& info)
@@ -33,14 +32,16 @@ juce::File UserDataStore::getPresetFolder() const
 juce::File UserDataStore::getPresetFile (const juce::String& name) const
 {
     const auto folder = getPresetFolder();
-    return folder == juce::File() ? juce::File()
-                                  : folder.getChildFile (sanitisePresetName (name) + kPresetExtension);
+    return folder == juce::File()
+               ? juce::File()
+               : folder.getChildFile (UserDataFolder::presetFileStem (name) + kPresetExtension);
 }
 
-juce::String UserDataStore::sanitisePresetName (const juce::String& name)
+juce::File UserDataStore::findPresetFile (const juce::String& name) const
 {
-    const auto sanitised = name.trim().retainCharacters (kAllowedNameCharacters);
-    return sanitised.isEmpty() ? juce::String ("Preset") : sanitised;
+    if (listPresets().contains (name))
+        return getPresetFolder().getChildFile (name + kPresetExtension);
+    return getPresetFile (name);
 }
 
 juce::StringArray UserDataStore::listPresets() const
@@ -74,7 +75,7 @@ bool UserDataStore::savePreset (const juce::String& name, const juce::ValueTree&
 
 bool UserDataStore::loadPreset (const juce::String& name, juce::ValueTree& state) const
 {
-    const auto file = getPresetFile (name);
+    const auto file = findPresetFile (name);
     return file != juce::File() && readPresetFile (file, state);
 }
 
@@ -93,13 +94,13 @@ bool UserDataStore::readPresetFile (const juce::File& file, juce::ValueTree& sta
 
 bool UserDataStore::deletePreset (const juce::String& name) const
 {
-    const auto file = getPresetFile (name);
+    const auto file = findPresetFile (name);
     return file.existsAsFile() && file.deleteFile();
 }
 
 bool UserDataStore::renamePreset (const juce::String& oldName, const juce::String& newName) const
 {
-    const auto source = getPresetFile (oldName);
+    const auto source = findPresetFile (oldName);
     if (! source.existsAsFile() || newName.trim().isEmpty())
         return false;
 

@@ -18,14 +18,17 @@ public:
     // An empty file when there is no application-data folder to build on.
     juce::File getDataFolder() const;
     juce::File getPresetFolder() const;
+    // The file a preset of this name is saved to (UserDataFolder::presetFileStem).
     juce::File getPresetFile (const juce::String& name) const;
-
-    // Trimmed, then reduced to letters, digits, space, underscore and hyphen; "Preset" if nothing is left.
-    static juce::String sanitisePresetName (const juce::String& name);
+    // The file a listed name stands for: the folder's file named exactly name + ".xml" when the listing
+    // holds it, else getPresetFile. A listed name may not survive sanitising ("Lead " from "Lead .xml",
+    // "Pad.old" from a hand-copied "Pad.old.xml"), and must still reach its own file.
+    juce::File findPresetFile (const juce::String& name) const;
 
     // Preset names, sorted without regard to case.
     juce::StringArray listPresets() const;
     bool savePreset (const juce::String& name, const juce::ValueTree& state) const;
+    // Loading, deleting and renaming find the source through findPresetFile.
     bool loadPreset (const juce::String& name, juce::ValueTree& state) const;
     // Reads any preset file: true when it holds well-formed XML that makes a valid tree.
     static bool readPresetFile (const juce::File& file, juce::ValueTree& state);

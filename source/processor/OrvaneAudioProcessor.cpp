@@ -1,5 +1,6 @@
 #include "processor/OrvaneAudioProcessor.h"
 
+#include "editor/OrvaneAudioProcessorEditor.h"
 #include "processor/ParameterLayout.h"
 #include "product/ParameterTable.h"
 
@@ -56,7 +57,7 @@ bool OrvaneAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaneAudioProcessorEditor (*this);
 }
 
 bool OrvaneAudioProcessor::hasEditor() const

@@ -3,6 +3,7 @@
 namespace
 {
 constexpr int kSettingsSaveDelayMs = 3000;
+constexpr auto kAllowedNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
 
 juce::String relativeFolderName (const ProductInfo& info)
 {
@@ -25,6 +26,12 @@ juce::File forProduct (const ProductInfo& info, const juce::File& applicationDat
     return applicationData.getChildFile (info.companyFolder)
         .getChildFile (info.productName)
         .getChildFile ("version_" + info.version);
+}
+
+juce::String presetFileStem (const juce::String& presetName)
+{
+    const auto stem = presetName.trim().retainCharacters (kAllowedNameCharacters);
+    return stem.isEmpty() ? juce::String ("Preset") : stem;
 }
 
 juce::PropertiesFile::Options settingsFileOptions (const ProductInfo& info, const juce::File& applicationData)

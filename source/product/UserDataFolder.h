@@ -15,6 +15,11 @@ juce::File applicationDataFolder();
 // file system's root folder.
 juce::File forProduct (const ProductInfo& info, const juce::File& applicationData);
 
+// The file name, without extension, that a preset is stored under: the name trimmed and reduced to
+// letters, digits, space, underscore and hyphen, or "Preset" if nothing is left. Two names that map
+// to the same stem are the same preset on disk.
+juce::String presetFileStem (const juce::String& presetName);
+
 // Storage options of the per-user settings file, "<productName>.settings" in the product's folder.
 juce::PropertiesFile::Options settingsFileOptions (const ProductInfo& info,
                                                    const juce::File& applicationData);

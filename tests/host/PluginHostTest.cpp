@@ -3,6 +3,8 @@
 
 #include "product/ParameterTable.h"
 #include "support/BusLayouts.h"
+#include "support/MessageLoop.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <cmath>
 #include <cstring>
@@ -349,6 +351,77 @@ double stateValueOf (const juce::XmlElement& pluginXml, const char* parameterId)
 }
 } // namespace
 
+namespace
+{
+// JUCE's LV2 host keeps the plug-in's own state bytes, base64-encoded, in one property of its state
+// document.
+const juce::String kLv2StateStringProperty = ":StateString> \"";
+
+juce::String lv2EncodedPluginState (const juce::String& hostStateText)
+{
+    return hostStateText.fromFirstOccurrenceOf (kLv2StateStringProperty, false, false)
+        .upToFirstOccurrenceOf ("\"", false, false);
+}
+
+juce::String asText (const juce::MemoryBlock& hostState)
+{
+    return juce::String::createStringFromData (hostState.getData(), static_cast<int> (hostState.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> lv2PluginStateXml (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+    if (! bytes.fromBase64Encoding (lv2EncodedPluginState (asText (hostState))))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
+}
+
+juce::MemoryBlock withLv2PluginState (const juce::MemoryBlock& hostState, const juce::XmlElement& pluginXml)
+{
+    const auto text = asText (hostState);
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (pluginXml, bytes);
+    const auto replaced = text.replace (lv2EncodedPluginState (text), bytes.toBase64Encoding());
+    return { replaced.toRawUTF8(), replaced.getNumBytesAsUTF8() + 1 };
+}
+} // namespace
+
+// The editor keeps its last size in the processor, so a host reopens it, or a project restores it,
+// at that size.
+TEST_P (PluginHostTest, OpensItsEditorAtTheSizeTheProcessorSaved)
+{
+    auto& instance = *plugin.instance;
+    const auto isVst3 = formatName == juce::String ("VST3");
+    processSine (instance, 1);
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+    auto pluginXml = isVst3 ? pluginStateXml (saved) : lv2PluginStateXml (saved);
+    ASSERT_NE (pluginXml, nullptr);
+
+    pluginXml->setAttribute ("uiSavedWindowSizeSet", 1);
+    pluginXml->setAttribute ("uiSavedWindowWidth", 900.0);
+    pluginXml->setAttribute ("uiSavedWindowHeight", 536.0);
+    const auto crafted =
+        isVst3 ? withPluginState (saved, *pluginXml) : withLv2PluginState (saved, *pluginXml);
+    instance.setStateInformation (crafted.getData(), static_cast<int> (crafted.getSize()));
+    processSine (instance, 1);
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        juce::DocumentWindow window ("Orvane", juce::Colours::black, 0, true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        EXPECT_TRUE (MessageLoop::runUntil ([&editor] { return editor->isShowing(); }));
+        MessageLoop::settle();
+        EXPECT_EQ (editor->getWidth(), 900);
+        EXPECT_EQ (editor->getHeight(), 536);
+        window.clearContentComponent();
+    }
+}
+
 TEST (Vst3HostState, PresetNameAndFlagsTravelWithTheHostState)
 {
     juce::VST3PluginFormat format;
@@ -489,6 +562,7 @@ int main (int argc, char** argv)
         lv2BundlePath = argv[2];
     }
 
+    const WindowManagerAtoms atoms;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }

@@ -37,7 +37,7 @@ TEST (UserDataStore, WithoutABaseFolderNothingIsReadOrWritten)
     EXPECT_FALSE (store.loadPreset ("My Preset", loaded));
 }
 
-TEST (UserDataStore, SanitisesNames)
+TEST (UserDataStore, SanitisesNamesIntoFileStems)
 {
     struct Case
     {
@@ -56,7 +56,7 @@ TEST (UserDataStore, SanitisesNames)
         { "x_y-z 09", "x_y-z 09" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (UserDataStore::sanitisePresetName (c.name), c.expected) << c.name;
+        EXPECT_EQ (UserDataFolder::presetFileStem (c.name), c.expected) << c.name;
 }
 
 TEST (UserDataStore, ListsXmlFilesSortedIgnoringCase)
@@ -74,4 +74,44 @@ TEST (UserDataStore, ListsXmlFilesSortedIgnoringCase)
     ASSERT_TRUE (folder.getChildFile ("folder.xml").createDirectory());
 
     EXPECT_EQ (store.listPresets(), juce::StringArray ({ "Alpha", "beta", "gamma", "Pad.old" }));
+}
+
+// A listed name reaches the file it was listed from, even where sanitising it again would name
+// another file: "Lead " is listed from "Lead .xml" (saved as "Lead !"), "Pad.old" from a hand-copied
+// "Pad.old.xml".
+TEST (UserDataStore, ListedNamesAddressTheirOwnFiles)
+{
+    TemporaryFolder base;
+    UserDataStore store;
+    store.setApplicationDataFolder (base.get());
+    store.setProductInfo (orvaneProductInfo());
+    const auto folder = store.getPresetFolder();
+    const auto tagged = [] (const char* tag)
+    { return juce::ValueTree ("PARAMETERS").setProperty ("tag", tag, nullptr); };
+    const auto tagOf = [&store] (const juce::String& name)
+    {
+        juce::ValueTree state;
+        return store.loadPreset (name, state) ? state["tag"].toString() : juce::String();
+    };
+
+    ASSERT_TRUE (store.savePreset ("Lead !", tagged ("lead space")));
+    ASSERT_TRUE (store.savePreset ("Lead", tagged ("lead")));
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Pad.old.xml").replaceWithText ("<PARAMETERS tag=\"pad old\"/>"));
+    ASSERT_TRUE (store.savePreset ("Padold", tagged ("padold")));
+    ASSERT_TRUE (store.listPresets().contains ("Lead "));
+
+    EXPECT_EQ (tagOf ("Lead "), "lead space");
+    EXPECT_EQ (tagOf ("Lead"), "lead");
+    EXPECT_EQ (tagOf ("Pad.old"), "pad old");
+    EXPECT_EQ (tagOf ("Lead !"), "lead space") << "a name not listed is sanitised as before";
+
+    ASSERT_TRUE (store.renamePreset ("Pad.old", "Pad Archive"));
+    EXPECT_EQ (tagOf ("Pad Archive"), "pad old");
+    EXPECT_EQ (tagOf ("Padold"), "padold");
+
+    ASSERT_TRUE (store.deletePreset ("Lead "));
+    EXPECT_FALSE (folder.getChildFile ("Lead .xml").exists());
+    EXPECT_EQ (tagOf ("Lead"), "lead");
+    EXPECT_EQ (store.listPresets(), juce::StringArray ({ "Lead", "Pad Archive", "Padold" }));
 }

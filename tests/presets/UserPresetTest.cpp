@@ -131,7 +131,6 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (presetFolder().getChildFile ("Text.xml").replaceWithText ("just some words"));
     ASSERT_TRUE (presetFolder().getChildFile ("Folder.xml").createDirectory());
-    ASSERT_TRUE (presetFolder().getChildFile ("Pad.old.xml").replaceWithText ("<PARAMETERS/>"));
     const auto deeplyNested = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 200000);
     ASSERT_TRUE (presetFolder().getChildFile ("Deep.xml").replaceWithText (deeplyNested));
     ASSERT_TRUE (
@@ -139,7 +138,7 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     processor.setCurrentPreset ("Mine", true, true);
     const auto before = processor.getStateTree();
 
-    for (const auto* name : { "Text", "Folder", "Missing", "Pad.old", "Deep", "Endless" })
+    for (const auto* name : { "Text", "Folder", "Missing", "Deep", "Endless" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before)) << name;

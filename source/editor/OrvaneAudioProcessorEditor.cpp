@@ -1,0 +1,92 @@
+#include "editor/OrvaneAudioProcessorEditor.h"
+
+namespace
+{
+// The main panel's place until it has its own drawing.
+const juce::Colour kPanelBackground { 0xff111418 };
+} // namespace
+
+OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit)
+    , audioProcessor (processorToEdit)
+{
+    setResizable (true, true);
+    menuBar.setPresettableProcessor (&audioProcessor);
+    menuBar.setProductInfo (productInfo);
+    menuBar.showSettingsButton();
+    scalePreset = menuBar.getDefaultGuiScalePreset();
+    menuBar.currentScalePreset = scalePreset;
+    menuBar.setOnGuiScalePresetChanged ([this] (GuiScalePreset preset) { displaySizeChanged (preset); });
+    addAndMakeVisible (menuBar);
+    applyWindowSize();
+}
+
+OrvaneAudioProcessorEditor::~OrvaneAudioProcessorEditor() = default;
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::findWorkArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    // Before the host has put the editor on screen its bounds are empty, and the lookup by rectangle
+    // would pick an arbitrary display.
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds()) : nullptr;
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+
+    juce::Rectangle<int> area;
+    if (display != nullptr)
+        area = display->userArea;
+    else
+        for (const auto& each : displays.displays)
+            area = area.getUnion (each.userArea);
+
+    // A host's HiDPI scale reaches the editor as a transform; sizes are compared in the editor's units.
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    return scale > 0.0f ? (area.toFloat() / scale).toNearestInt() : area;
+}
+
+void OrvaneAudioProcessorEditor::applyWindowSize()
+{
+    const juce::ScopedValueSetter<bool> applying (applyingSize, true);
+    const auto workArea = findWorkArea();
+    const auto limits = EditorSizing::limitsFor (workArea, productInfo);
+
+    setResizable (true, true);
+    setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    if (auto* sizeConstrainer = getConstrainer())
+        sizeConstrainer->setFixedAspectRatio (static_cast<double> (std::max (productInfo.aspectRatio, 0.1f)));
+
+    if (audioProcessor.isSavedWindowSizeSet())
+    {
+        const auto size = EditorSizing::restoredSize (audioProcessor.getSavedWindowWidth(),
+                                                      audioProcessor.getSavedWindowHeight(), limits);
+        setSize (size.width, size.height);
+        return;
+    }
+
+    const auto size = EditorSizing::defaultSize (workArea, productInfo, scalePreset);
+    audioProcessor.setSavedWindowSize (static_cast<float> (size.width), static_cast<float> (size.height));
+    setSize (size.width, size.height);
+}
+
+void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (kPanelBackground);
+}
+
+void OrvaneAudioProcessorEditor::resized()
+{
+    menuBar.setBounds (0, 0, getWidth(), EditorSizing::menuBarHeight (getHeight(), productInfo));
+
+    if (! applyingSize && EditorSizing::isRecordable (getWidth(), getHeight(), productInfo))
+        audioProcessor.setSavedWindowSize (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+}
+
+void OrvaneAudioProcessorEditor::displaySizeChanged (GuiScalePreset preset)
+{
+    scalePreset = preset;
+    menuBar.currentScalePreset = preset;
+    audioProcessor.clearSavedWindowSize();
+    applyWindowSize();
+    resized();
+    repaint();
+}

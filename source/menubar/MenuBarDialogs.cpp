@@ -1,0 +1,237 @@
+// The preset dialogs of the menu bar: save, rename and delete, their questions and their messages.
+
+#include "menubar/MenuBar.h"
+#include "menubar/PresetNames.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+constexpr auto kNameField = "presetName";
+constexpr auto kNameLabel = "Preset Name:";
+constexpr int kMinimumDialogHeight = 175;
+
+juce::String quoted (const juce::String& name)
+{
+    return "\"" + name + "\"";
+}
+
+juce::String overwriteQuestion (const juce::String& name)
+{
+    return "A preset named " + quoted (name) + " already exists.\nDo you want to overwrite it?";
+}
+
+void addConfirmButtons (juce::AlertWindow& dialog, const juce::String& confirm)
+{
+    dialog.addButton (confirm, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+juce::String typedName (juce::AlertWindow& dialog)
+{
+    return dialog.getTextEditorContents (kNameField).trim();
+}
+} // namespace
+
+juce::Component& MenuBar::dialogOwner()
+{
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+    return *getTopLevelComponent();
+}
+
+juce::AlertWindow& MenuBar::createDialog (const juce::String& title, const juce::String& message,
+                                          juce::MessageBoxIconType icon)
+{
+    auto& dialog = *openDialogs.emplace_back (
+        std::make_unique<juce::AlertWindow> (title, message, icon, &dialogOwner()));
+    // The dialog lays its buttons out with the look-and-feel it has when they are added.
+    dialog.setLookAndFeel (&dialogLookAndFeel);
+    return dialog;
+}
+
+void MenuBar::openDialog (juce::AlertWindow& dialog, DialogResult onResult)
+{
+    auto& owner = dialogOwner();
+    const auto width = std::min (owner.getWidth(), dialog.getWidth());
+    const auto height = std::min (owner.getHeight(), std::max (dialog.getHeight(), kMinimumDialogHeight));
+    dialog.centreAroundComponent (&owner, width, height);
+    DialogLookAndFeel::placeButtons (dialog);
+
+    dialog.enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [safeThis = juce::Component::SafePointer<MenuBar> (this), &dialog,
+                                 onResult = std::move (onResult)] (int result)
+                                {
+                                    // Gone with the menu bar, which deletes its dialogs first.
+                                    if (safeThis == nullptr)
+                                        return;
+                                    if (safeThis->processor != nullptr)
+                                        onResult (result, dialog);
+                                    safeThis->deleteDialog (dialog);
+                                }),
+                            false);
+}
+
+void MenuBar::deleteDialog (juce::AlertWindow& dialog)
+{
+    openDialogs.erase (std::remove_if (openDialogs.begin(), openDialogs.end(),
+                                       [&dialog] (const auto& open) { return open.get() == &dialog; }),
+                       openDialogs.end());
+}
+
+void MenuBar::showConfirmation (const juce::String& title, const juce::String& message,
+                                const juce::String& confirm, std::function<void()> onConfirm)
+{
+    auto& dialog = createDialog (title, message, juce::MessageBoxIconType::WarningIcon);
+    addConfirmButtons (dialog, confirm);
+    openDialog (dialog,
+                [onConfirm = std::move (onConfirm)] (int result, juce::AlertWindow&)
+                {
+                    if (result == 1)
+                        onConfirm();
+                });
+}
+
+void MenuBar::showSuccessMessage (const juce::String& message)
+{
+    auto& box = createDialog ("Success", message, juce::MessageBoxIconType::NoIcon);
+    box.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    openDialog (box, [] (int, juce::AlertWindow&) {});
+    juce::Timer::callAfterDelay (messageBoxLifetimeMs,
+                                 [safeBox = juce::Component::SafePointer<juce::AlertWindow> (&box)]
+                                 {
+                                     if (safeBox != nullptr)
+                                         safeBox->exitModalState (0);
+                                 });
+}
+
+void MenuBar::showFailureMessage (const juce::String& title, const juce::String& message)
+{
+    auto& box = createDialog (title, message, juce::MessageBoxIconType::WarningIcon);
+    box.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    openDialog (box, [] (int, juce::AlertWindow&) {});
+}
+
+void MenuBar::showSaveDialog()
+{
+    const auto proposal =
+        processor != nullptr ? PresetNames::proposeSaveName (*processor) : juce::String ("MyPreset");
+    auto& dialog = createDialog ("Save Preset", "Enter a name:", juce::MessageBoxIconType::NoIcon);
+    dialog.addTextEditor (kNameField, proposal, kNameLabel);
+    addConfirmButtons (dialog, "Save");
+    openDialog (dialog,
+                [this] (int result, juce::AlertWindow& self)
+                {
+                    const auto name = typedName (self);
+                    if (result != 1 || name.isEmpty())
+                        return;
+
+                    const auto existing = PresetNames::findListed (processor->getUserPresetNames(), name);
+                    if (existing.isEmpty())
+                        savePreset (name);
+                    else
+                        showConfirmation ("Overwrite Preset?", overwriteQuestion (name), "Overwrite",
+                                          [this, name] { savePreset (name); });
+                });
+}
+
+void MenuBar::savePreset (const juce::String& name)
+{
+    if (! processor->saveUserPreset (name))
+    {
+        showFailureMessage ("Preset Not Saved", "The preset " + quoted (name) + " could not be saved.");
+        return;
+    }
+    refreshPresetButton();
+    showSuccessMessage ("Preset " + quoted (name) + " has been saved.");
+}
+
+void MenuBar::showRenameDialog (const juce::String& oldName)
+{
+    auto& dialog = createDialog ("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
+    dialog.addTextEditor (kNameField, oldName, kNameLabel);
+    addConfirmButtons (dialog, "Rename");
+    openDialog (dialog,
+                [this, oldName] (int result, juce::AlertWindow& self)
+                {
+                    if (result == 1)
+                        renamePreset (oldName, typedName (self));
+                });
+}
+
+void MenuBar::renamePreset (const juce::String& oldName, const juce::String& newName)
+{
+    // The old name is the listed one and stays as it is: trimming it could address another file.
+    if (oldName.trim().isEmpty() || newName.isEmpty() || PresetNames::nameTheSameFile (oldName, newName))
+        return;
+
+    const auto nameInTheWay = PresetNames::findListed (processor->getUserPresetNames(), newName);
+    if (nameInTheWay.isEmpty())
+    {
+        if (! processor->renameUserPreset (oldName, newName))
+        {
+            showFailureMessage ("Preset Not Renamed", "The preset " + quoted (oldName) +
+                                                          " could not be renamed to " + quoted (newName) +
+                                                          ".");
+            return;
+        }
+        refreshPresetButton();
+        showSuccessMessage ("Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
+        return;
+    }
+
+    showConfirmation ("Overwrite Preset?", overwriteQuestion (newName), "Overwrite",
+                      [this, oldName, newName, nameInTheWay]
+                      { renameOver (oldName, newName, nameInTheWay); });
+}
+
+void MenuBar::renameOver (const juce::String& oldName, const juce::String& newName,
+                          const juce::String& nameInTheWay)
+{
+    const auto failed = [this, &oldName, &newName]
+    {
+        showFailureMessage ("Preset Not Renamed", "The preset " + quoted (oldName) +
+                                                      " could not be renamed to " + quoted (newName) + ".");
+    };
+
+    // The preset in the way is moved aside first and only deleted once the rename has succeeded.
+    const auto backup = PresetNames::backupName (processor->getUserPresetNames(), newName);
+    if (! processor->renameUserPreset (nameInTheWay, backup))
+    {
+        failed();
+        return;
+    }
+
+    if (! processor->renameUserPreset (oldName, newName))
+    {
+        processor->renameUserPreset (backup, nameInTheWay);
+        failed();
+        return;
+    }
+
+    processor->deleteUserPreset (backup);
+    refreshPresetButton();
+    showSuccessMessage ("Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
+}
+
+void MenuBar::showDeleteDialog (const juce::String& name)
+{
+    auto& dialog = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (name) + "?",
+                                 juce::MessageBoxIconType::WarningIcon);
+    addConfirmButtons (dialog, "Delete");
+    openDialog (dialog,
+                [this, name] (int result, juce::AlertWindow&)
+                {
+                    if (result != 1)
+                        return;
+                    if (! processor->deleteUserPreset (name))
+                    {
+                        showFailureMessage ("Preset Not Deleted",
+                                            "The preset " + quoted (name) + " could not be deleted.");
+                        return;
+                    }
+                    refreshPresetButton();
+                    showSuccessMessage ("Preset " + quoted (name) + " has been deleted.");
+                });
+}

@@ -1,0 +1,254 @@
+// The editor in real windows (run under xvfb-run): its size on the display, resizing, reopening,
+// closing with a menu open, and the screenshots the test run leaves under the build folder.
+
+#include "editor/OrvaneAudioProcessorEditor.h"
+#include "menubar/DialogDriver.h"
+#include "product/ParameterTable.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const ProductInfo kInfo = orvaneProductInfo();
+
+MenuBar* menuBarOf (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* bar = dynamic_cast<MenuBar*> (child))
+            return bar;
+    return nullptr;
+}
+
+juce::Component* findChild (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
+int countMenuWindows()
+{
+    return DialogDriver::countWindowsOf ([] (juce::Component& window) { return window.getName() == "menu"; });
+}
+
+juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        if (auto* window = desktop.getComponent (index); window->getName() == "menu" && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void saveScreenshot (juce::Component& component, const juce::String& fileName)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    const auto file = juce::File (ORVANE_SCREENSHOT_FOLDER).getChildFile (fileName);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << fileName;
+}
+
+// The editor as a host shows it: created by the processor and put into a window on the desktop.
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { processor.getUserDataStore().setApplicationDataFolder (appData.get()); }
+
+    void TearDown() override { close(); }
+
+    void open()
+    {
+        editor.reset (dynamic_cast<OrvaneAudioProcessorEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr) << "the processor creates the Orvane editor";
+        bar = menuBarOf (*editor);
+        ASSERT_NE (bar, nullptr);
+        window = std::make_unique<juce::DocumentWindow> ("Orvane", juce::Colours::black, 0, true);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (editor.get(), true);
+        window->setVisible (true);
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return editor->isShowing(); }));
+    }
+
+    void close()
+    {
+        window.reset();
+        editor.reset();
+        bar = nullptr;
+        MessageLoop::settle();
+    }
+
+    juce::Rectangle<int> primaryWorkArea() const
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    }
+
+    EditorSizing::Size savedSize() const
+    {
+        return { juce::roundToInt (processor.getSavedWindowWidth()),
+                 juce::roundToInt (processor.getSavedWindowHeight()) };
+    }
+
+    EditorSizing::Size editorSize() const { return { editor->getWidth(), editor->getHeight() }; }
+
+    // What the host does when the user drags the corner: the editor's constrainer has the last word.
+    void drag (int width, int height)
+    {
+        editor->getConstrainer()->setBoundsForComponent (
+            editor.get(), editor->getBounds().withSize (width, height), false, false, true, true);
+    }
+
+    TemporaryFolder appData;
+    OrvaneAudioProcessor processor;
+    std::unique_ptr<juce::DocumentWindow> window;
+    std::unique_ptr<OrvaneAudioProcessorEditor> editor;
+    MenuBar* bar = nullptr;
+};
+} // namespace
+
+TEST_F (EditorWindow, OpensAtTheDefaultSizeAndResizesWithinItsLimitsAtItsRatio)
+{
+    open();
+    const auto expected = EditorSizing::defaultSize (primaryWorkArea(), kInfo, bar->currentScalePreset);
+    EXPECT_EQ (editorSize(), expected);
+    EXPECT_EQ (savedSize(), expected) << "the default size is kept at once";
+    EXPECT_TRUE (processor.isSavedWindowSizeSet());
+    EXPECT_EQ (bar->getHeight(), EditorSizing::menuBarHeight (editor->getHeight(), kInfo));
+    EXPECT_EQ (bar->getWidth(), editor->getWidth());
+
+    const auto limits = EditorSizing::limitsFor (primaryWorkArea(), kInfo);
+    for (const auto request : { EditorSizing::Size { 5000, 1000 }, EditorSizing::Size { 100, 100 },
+                                EditorSizing::Size { 900, 900 } })
+    {
+        drag (request.width, request.height);
+        SCOPED_TRACE (juce::String (request.width) + " x " + juce::String (request.height));
+        EXPECT_GE (editor->getWidth(), limits.minWidth);
+        EXPECT_LE (editor->getWidth(), limits.maxWidth);
+        EXPECT_GE (editor->getHeight(), limits.minHeight);
+        EXPECT_LE (editor->getHeight(), limits.maxHeight);
+        EXPECT_NEAR (static_cast<double> (editor->getWidth()) / editor->getHeight(), 1.68, 0.01);
+        EXPECT_EQ (savedSize(), editorSize()) << "a dragged size is kept";
+        EXPECT_EQ (bar->getHeight(), EditorSizing::menuBarHeight (editor->getHeight(), kInfo));
+    }
+}
+
+TEST_F (EditorWindow, KeepsOnlySizesFromTheMinimumUp)
+{
+    open();
+    editor->setSize (900, 536);
+    editor->setSize (559, 400);
+    EXPECT_EQ (bar->getWidth(), 559) << "laid out";
+    EXPECT_EQ (savedSize(), (EditorSizing::Size { 900, 536 })) << "but not kept";
+    editor->setSize (560, 333);
+    EXPECT_EQ (savedSize(), (EditorSizing::Size { 560, 333 }));
+}
+
+TEST_F (EditorWindow, PickingTheTickedDisplaySizeAgainRecomputesIt)
+{
+    open();
+    const auto defaultSize = editorSize();
+    editor->setSize (900, 536);
+    ASSERT_EQ (savedSize(), (EditorSizing::Size { 900, 536 }));
+
+    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId +
+                                   GuiScale::toIndex (bar->currentScalePreset));
+    EXPECT_EQ (editorSize(), defaultSize);
+    EXPECT_EQ (savedSize(), defaultSize);
+
+    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId);
+    EXPECT_EQ (editorSize(), EditorSizing::defaultSize (primaryWorkArea(), kInfo, GuiScalePreset::percent50));
+    EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent50);
+}
+
+TEST_F (EditorWindow, ReopeningKeepsTheSizeThePresetNameAndTheUndoHistory)
+{
+    open();
+    editor->setSize (900, 536);
+    processor.loadFactoryPreset (processor.getFactoryPresetNames()[0]);
+    processor.beginUndoableEdit ("Edit");
+    auto* mix = processor.getParameterTree().getParameter (idOf (Param::mix));
+    mix->setValueNotifyingHost (0.3f);
+    processor.endUndoableEdit();
+    close();
+
+    open();
+    EXPECT_EQ (editorSize(), (EditorSizing::Size { 900, 536 }));
+    const auto* presetButton = dynamic_cast<IconButton*> (findChild (*bar, "Preset"));
+    const auto* undoButton = findChild (*bar, "Undo");
+    ASSERT_TRUE (presetButton != nullptr && undoButton != nullptr);
+    EXPECT_EQ (presetButton->getText(),
+               processor.getFactoryPresetNames()[0] + juce::String::fromUTF8 (" *  \xe2\x96\xbe"));
+    EXPECT_TRUE (undoButton->isEnabled());
+}
+
+TEST_F (EditorWindow, ClosingWithAMenuOpenLeavesNoWindowBehind)
+{
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    for (const auto openMenu : { &MenuBar::showPresetMenu, &MenuBar::showSettingsMenu })
+    {
+        open();
+        (bar->*openMenu)();
+        ASSERT_TRUE (MessageLoop::runUntil ([] { return findMenuWindow() != nullptr; }));
+        window.reset();
+        editor.reset();
+        EXPECT_EQ (findMenuWindow(), nullptr) << "the menu closes with the editor, not later";
+        close();
+        EXPECT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    }
+}
+
+TEST_F (EditorWindow, Screenshots)
+{
+    open();
+    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 2);
+    ASSERT_TRUE (processor.saveUserPreset ("Deep Space"));
+    processor.getParameterTree().getParameter (idOf (Param::mix))->setValueNotifyingHost (0.4f);
+    bar->refreshPresetButton();
+    saveScreenshot (*editor, "editor-100.png");
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff0a0b0cu) << "menu bar";
+    EXPECT_EQ (image.getPixelAt (editor->getWidth() / 2, editor->getHeight() / 2).getARGB(), 0xff111418u)
+        << "the place of the main panel";
+
+    // Shot as soon as it is up: without a window manager the process may lose the focus, and the
+    // menu with it.
+    juce::Component* menu = nullptr;
+    // The smallest editor, with a name too long for its preset button.
+    processor.setCurrentPreset ("A very long preset name from a crowded library", true, true);
+    bar->refreshPresetButton();
+    editor->setSize (560, 333);
+    saveScreenshot (*editor, "editor-smallest.png");
+    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 2);
+    processor.setCurrentPreset ("Deep Space", true, true);
+
+    bar->showPresetMenu();
+    ASSERT_TRUE (MessageLoop::runUntil ([&menu] { return (menu = findMenuWindow()) != nullptr; }));
+    saveScreenshot (*menu, "preset-menu.png");
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
+
+    bar->showSettingsMenu();
+    ASSERT_TRUE (MessageLoop::runUntil ([&menu] { return (menu = findMenuWindow()) != nullptr; }));
+    saveScreenshot (*menu, "settings-menu.png");
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
+
+    bar->showSaveDialog();
+    auto* dialog = DialogDriver::waitForDialog ("Save Preset");
+    ASSERT_NE (dialog, nullptr);
+    saveScreenshot (*dialog, "save-dialog.png");
+    ASSERT_TRUE (DialogDriver::press (*dialog, "Save"));
+    dialog = DialogDriver::waitForDialog ("Overwrite Preset?");
+    ASSERT_NE (dialog, nullptr);
+    saveScreenshot (*dialog, "overwrite-question.png");
+    ASSERT_TRUE (DialogDriver::press (*dialog, "Overwrite"));
+    dialog = DialogDriver::waitForDialog ("Success");
+    ASSERT_NE (dialog, nullptr);
+    saveScreenshot (*dialog, "success-message.png");
+}
