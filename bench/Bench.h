@@ -32,4 +32,5 @@ const float* inputBlock (int channel, int block);
 
 void registerProcessorBenchmarks();
 void registerStageBenchmarks();
+void registerFieldBenchmarks();
 } // namespace Bench

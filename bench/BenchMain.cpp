@@ -1,5 +1,6 @@
-// Orvane's benchmarks: the whole processor at several settings, each stage on its own, and the memory
-// an instance holds. Figures are CPU time; instruction counts come from bench/instructions.sh.
+// Orvane's benchmarks: the whole processor at several settings, each stage on its own, the memory an
+// instance holds, and the granular field's repaint. Figures are CPU time; instruction counts come from
+// bench/instructions.sh.
 
 #include "Bench.h"
 #include "support/ProcessorHarness.h"
@@ -102,6 +103,7 @@ int main (int argc, char** argv)
 
     Bench::registerProcessorBenchmarks();
     Bench::registerStageBenchmarks();
+    Bench::registerFieldBenchmarks();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
