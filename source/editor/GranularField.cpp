@@ -225,7 +225,14 @@ int GranularField::visibleParticleCount (float density)
     return std::min (kParticleCount, 9 + juce::roundToInt (35.0f * amount));
 }
 
-void GranularField::paint (juce::Graphics& g, const Frame& frame) const
+const GranularField::TextFonts& GranularField::fontsFor (float unitScale)
+{
+    if (fonts.unitScale != unitScale)
+        fonts = { unitScale, Fonts::bold (10.5f * unitScale), Fonts::bold (7.2f * unitScale) };
+    return fonts;
+}
+
+void GranularField::paint (juce::Graphics& g, const Frame& frame)
 {
     if (frame.fieldBounds.isEmpty() || frame.powerLevel <= 0.002f)
         return;
@@ -237,7 +244,8 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame) const
     const auto accent = accentColour (controls.color);
     const auto layout = layoutFor (frame.fieldBounds, s);
 
-    paintTitleRow (g, frame, layout.titleRow, accent, ink.opacity);
+    const auto& textFonts = fontsFor (s);
+    paintTitleRow (g, frame, textFonts.title, layout.titleRow, accent, ink.opacity);
 
     const auto centre = layout.plot.getCentre();
     const auto transform = controls.transform * 0.01f;
@@ -248,7 +256,7 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame) const
 
     paintParticles (g, frame, layout.plot, accent, ink.opacity);
     paintSource (g, frame, centre, accent, ink.opacity);
-    paintTimeline (g, frame, layout.timeline, accent, ink.opacity);
+    paintTimeline (g, frame, textFonts.timeline, layout.timeline, accent, ink.opacity);
 
     if (frame.clearFlash > 0.01f)
     {
@@ -257,12 +265,12 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame) const
     }
 }
 
-void GranularField::paintTitleRow (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> titleRow,
-                                   juce::Colour accent, float opacity) const
+void GranularField::paintTitleRow (juce::Graphics& g, const Frame& frame, const juce::Font& font,
+                                   juce::Rectangle<float> titleRow, juce::Colour accent, float opacity) const
 {
     const Ink ink { opacity };
     const auto titleWidth = 0.31f * titleRow.getWidth();
-    g.setFont (Fonts::bold (10.5f * frame.unitScale));
+    g.setFont (font);
     g.setColour (ink (juce::Colour (0xffd0dbe6)));
     g.drawText ("GRANULAR FIELD", titleRow.withWidth (titleWidth).toNearestInt(),
                 juce::Justification::centredLeft, false);
@@ -342,8 +350,8 @@ void GranularField::paintSource (juce::Graphics& g, const Frame& frame, juce::Po
     fillDisc (g, centre, 0.31f * radius, ink (juce::Colours::white, 0.98f));
 }
 
-void GranularField::paintTimeline (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> strip,
-                                   juce::Colour accent, float opacity) const
+void GranularField::paintTimeline (juce::Graphics& g, const Frame& frame, const juce::Font& font,
+                                   juce::Rectangle<float> strip, juce::Colour accent, float opacity) const
 {
     const Ink ink { opacity };
     const auto s = frame.unitScale;
@@ -351,7 +359,7 @@ void GranularField::paintTimeline (juce::Graphics& g, const Frame& frame, juce::
     const auto timeline = timelineFor (strip, s, controls, frame.feed.capturedSeconds(), particlePhase);
     const auto y = timeline.y;
 
-    g.setFont (Fonts::bold (7.2f * s));
+    g.setFont (font);
     g.setColour (ink (juce::Colour (0xff5c6e80)));
     g.drawText ("PAST", strip.withWidth (timeline.pastLabelWidth).toNearestInt(),
                 juce::Justification::centredLeft, false);

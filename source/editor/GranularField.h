@@ -87,7 +87,7 @@ public:
         float powerLevel = 1.0f; // 0 draws nothing, 1 full brightness
         float clearFlash = 0.0f; // 1 right after a clear, fading to 0
         Controls controls;
-        DisplayFeed::Values feed;
+        DisplayFeed::Values feed; // the processor's display feed, read once per frame
     };
 
     // Where the parts of the field go, for a field rectangle and the layout unit.
@@ -118,7 +118,9 @@ public:
     // Moves the particles by one animation step of dt seconds (clamped by the caller to [0.004, 0.08]).
     void advanceParticles (const Controls& controls, float dt);
 
-    void paint (juce::Graphics& g, const Frame& frame) const;
+    // Paints the field's contents over its dark panel, which the caller draws. Nothing is drawn while
+    // the power level is at or below 0.002; below 1 the whole field is dimmed by it.
+    void paint (juce::Graphics& g, const Frame& frame);
 
     const std::vector<GrainParticle>& getParticles() const noexcept { return particles; }
     float getParticlePhase() const noexcept { return particlePhase; }
@@ -138,15 +140,24 @@ public:
     static int visibleParticleCount (float density);
 
 private:
-    void paintTitleRow (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> titleRow,
-                        juce::Colour accent, float opacity) const;
+    // The title row's and the timeline's fonts, rebuilt only when the layout unit changes.
+    struct TextFonts
+    {
+        float unitScale = 0.0f;
+        juce::Font title, timeline;
+    };
+
+    const TextFonts& fontsFor (float unitScale);
+    void paintTitleRow (juce::Graphics& g, const Frame& frame, const juce::Font& font,
+                        juce::Rectangle<float> titleRow, juce::Colour accent, float opacity) const;
     void paintParticles (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> plot,
                          juce::Colour accent, float opacity) const;
     void paintSource (juce::Graphics& g, const Frame& frame, juce::Point<float> centre, juce::Colour accent,
                       float opacity) const;
-    void paintTimeline (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> strip,
-                        juce::Colour accent, float opacity) const;
+    void paintTimeline (juce::Graphics& g, const Frame& frame, const juce::Font& font,
+                        juce::Rectangle<float> strip, juce::Colour accent, float opacity) const;
 
     std::vector<GrainParticle> particles;
     float particlePhase = 0.0f; // the shared orbit phase, in radians
+    TextFonts fonts;
 };

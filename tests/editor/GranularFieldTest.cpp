@@ -56,7 +56,7 @@ GranularField::Frame frameAt (float unitScale, GranularField::Controls controls 
 
 // The field painted over the dark panel it sits on (pure black with the power off), with a 4-pixel
 // margin as the panel's repaint area has.
-juce::Image render (const GranularField& field, const GranularField::Frame& frame,
+juce::Image render (GranularField& field, const GranularField::Frame& frame,
                     juce::Colour panel = juce::Colour (0xff0a0e14))
 {
     const auto area = frame.fieldBounds.expanded (4.0f).getSmallestIntegerContainer();
@@ -129,7 +129,7 @@ private:
     bool solidFill = true;
 };
 
-int countSolidDiscs (const GranularField& field, const GranularField::Frame& frame)
+int countSolidDiscs (GranularField& field, const GranularField::Frame& frame)
 {
     juce::Image image (juce::Image::ARGB, 900, 200, true, juce::SoftwareImageType());
     RecordingContext context (image);
