@@ -2,8 +2,7 @@
 // geometry of plot and timeline, and what it paints (counted through a recording context and read
 // from rendered pixels). The test run leaves pictures of the field under the build folder.
 
-#include "editor/GranularField.h"
-#include "presets/FactoryPresets.h"
+#include "EditorPictures.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,19 +27,6 @@ DisplayFeed::Values feedWith (double capturedSeconds, float captureLength, int g
     feed.hostBpm = bpm;
     feed.frozen = frozen;
     return feed;
-}
-
-GranularField::Controls factoryPresetControls (const juce::String& name)
-{
-    const auto& values = findFactoryPreset (name);
-    return GranularField::Controls::read (
-        [&values] (Param param)
-        {
-            for (size_t i = 0; i < kFactoryPresetParameters.size(); ++i)
-                if (kFactoryPresetParameters[i] == param)
-                    return values[i];
-            return specOf (param).defaultValue;
-        });
 }
 
 GranularField::Frame frameAt (float unitScale, GranularField::Controls controls = {})
@@ -91,16 +77,6 @@ juce::Colour brightestPixel (const juce::Image& image, juce::Rectangle<int> area
             if (const auto pixel = image.getPixelAt (x, y); sum (pixel) > sum (brightest))
                 brightest = pixel;
     return brightest;
-}
-
-void savePicture (const juce::Image& image, const juce::String& fileName)
-{
-    const auto file = juce::File (ORVANE_SCREENSHOT_FOLDER).getChildFile (fileName);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << fileName;
 }
 
 // The software renderer, recording every filled shape with whether its fill was a plain colour.
@@ -385,7 +361,7 @@ TEST (GranularFieldPainting, PowerOffLeavesTheBlackPanelUntouched)
         const auto image = render (field, frame, juce::Colours::black);
         EXPECT_EQ (totalBrightness (image, juce::Colours::black), 0.0f) << "power level " << level;
         if (level == 0.0f)
-            savePicture (image, "granular-field-power-off.png");
+            EditorPictures::save (image, "granular-field-power-off.png");
     }
 }
 
@@ -434,10 +410,10 @@ TEST (GranularFieldPainting, PicturesForReview)
     frozenControls.freeze = 1.0f;
     const Picture pictures[] = {
         { "granular-field-defaults.png", {}, feedWith (2.31, 4.0f, 7), 1.0f },
-        { "granular-field-deep-space.png", factoryPresetControls ("Deep Space"),
+        { "granular-field-deep-space.png", EditorPictures::factoryPresetControls ("Deep Space"),
           feedWith (8.0, 8.0f, 23, 96.0), 1.0f },
         { "granular-field-frozen.png", frozenControls, frozenFeed, 1.0f },
-        { "granular-field-event-horizon-150.png", factoryPresetControls ("Event Horizon"),
+        { "granular-field-event-horizon-150.png", EditorPictures::factoryPresetControls ("Event Horizon"),
           feedWith (3.0, 8.0f, 41), 1.5f },
     };
     for (const auto& picture : pictures)
@@ -449,6 +425,6 @@ TEST (GranularFieldPainting, PicturesForReview)
         frame.feed = picture.feed;
         const auto image = render (field, frame);
         EXPECT_GT (totalBrightness (image, juce::Colour (0xff0a0e14)), 1000.0f) << picture.fileName;
-        savePicture (image, picture.fileName);
+        EditorPictures::save (image, picture.fileName);
     }
 }

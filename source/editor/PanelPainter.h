@@ -1,0 +1,63 @@
+#pragma once
+
+#include "product/ParameterTable.h"
+
+#include <array>
+#include <juce_graphics/juce_graphics.h>
+
+// Everything on the main panel that is not a child component: the backdrop, the face plate, the
+// header with the product's name, the dark section panels, their titles, the knob captions and the
+// glow behind the TRANSFORM knob. The granular field is painted between the two halves.
+class PanelPainter
+{
+public:
+    struct Caption
+    {
+        Param knob;
+        const char* text;
+    };
+
+    // The captioned knobs, GRAIN ENGINE first, then FINISHING FX; the TRANSFORM knob has its section title.
+    static constexpr std::array<Caption, 21> kCaptions { {
+        { Param::grainSize, "SIZE" },    { Param::grainRate, "RATE" },    { Param::density, "DENSITY" },
+        { Param::position, "POSITION" }, { Param::jitter, "JITTER" },     { Param::captureLength, "CAPTURE" },
+        { Param::drift, "DRIFT" },       { Param::reverse, "REVERSE" },   { Param::spread, "SPREAD" },
+        { Param::width, "WIDTH" },       { Param::feedback, "FEEDBACK" }, { Param::smooth, "SMOOTH" },
+        { Param::hpf, "HPF" },           { Param::lpf, "LPF" },           { Param::color, "COLOR" },
+        { Param::motion, "MOTION" },     { Param::diffuse, "DIFFUSE" },   { Param::space, "AMOUNT" },
+        { Param::spaceSize, "SIZE" },    { Param::mix, "MIX" },           { Param::output, "OUTPUT" },
+    } };
+    static constexpr size_t kGrainEngineCaptions = 12;
+
+    // The panel's stored rectangles and the few values the painting follows.
+    struct Frame
+    {
+        juce::Rectangle<float> localBounds;
+        float unitScale = 1.0f; // panel width / 1120
+        float powerLevel = 1.0f;
+        juce::Colour accent;    // the hue the color knob picks
+        float transform = 0.0f; // the TRANSFORM knob's value in percent
+        juce::Rectangle<float> headerBounds, fieldBounds, transformBounds, grainEngineBounds, finishingBounds;
+        std::array<juce::Rectangle<float>, 4> finishingColumnBounds; // TONE, TEXTURE, SPACE, OUTPUT
+        juce::Rectangle<int> transformKnob, rateSyncBox;
+        std::array<juce::Rectangle<int>, kCaptions.size()> captionedKnobs; // in the order of kCaptions
+    };
+
+    // The backdrop, the face plate, the header and every section panel: what lies under the field.
+    void paintPanels (juce::Graphics& g, const Frame& frame);
+
+    // The titles, captions and the TRANSFORM glow: what lies over the field's panel, beside it.
+    void paintLabels (juce::Graphics& g, const Frame& frame);
+
+private:
+    // The fonts, rebuilt only when the layout unit or the header's height changes.
+    struct TextFonts
+    {
+        float unitScale = 0.0f, headerHeight = 0.0f;
+        juce::Font title, subtitle, transformTitle, sectionTitle, caption, columnTitle, rateSync;
+    };
+
+    const TextFonts& fontsFor (const Frame& frame);
+
+    TextFonts fonts;
+};
