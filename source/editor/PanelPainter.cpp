@@ -142,14 +142,6 @@ void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
     drawText (g, "TRANSFORM", titleArea (frame.transformBounds, s, 10.0f * s, 20.0f * s),
               juce::Justification::centred);
 
-    // The glow behind the TRANSFORM knob grows with the amount and takes the accent's hue.
-    const auto glow = frame.transformKnob.toFloat().expanded (10.0f * s);
-    const auto glowAlpha = (0.11f * frame.transform * 0.01f + 0.07f) * frame.powerLevel;
-    g.setGradientFill (juce::ColourGradient (frame.accent.withAlpha (juce::jlimit (0.0f, 1.0f, glowAlpha)),
-                                             glow.getCentre(), frame.accent.withAlpha (0.0f),
-                                             { glow.getRight(), glow.getCentreY() }, true));
-    g.fillEllipse (glow);
-
     g.setFont (textFonts.sectionTitle);
     g.setColour (juce::Colour (0xffcfdae5));
     drawText (g, "GRAIN ENGINE", titleArea (frame.grainEngineBounds, s, 14.0f * s, 18.0f * s),
@@ -189,4 +181,56 @@ void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
     g.setColour (juce::Colour (0xff9dafbf));
     drawText (g, "RATE SYNC", { box.getX() - 67.0f * s, box.getY(), 62.0f * s, box.getHeight() },
               juce::Justification::centredRight);
+}
+
+void PanelPainter::paintTransformGlow (juce::Graphics& g, const Frame& frame)
+{
+    // It grows with the amount, from 7 % to 18 % opacity at full power, and takes the accent's hue.
+    const auto glow = frame.transformKnob.toFloat().expanded (10.0f * frame.unitScale);
+    const auto glowAlpha = (0.11f * frame.transform * 0.01f + 0.07f) * frame.powerLevel;
+    g.setGradientFill (juce::ColourGradient (frame.accent.withAlpha (juce::jlimit (0.0f, 1.0f, glowAlpha)),
+                                             glow.getCentre(), frame.accent.withAlpha (0.0f),
+                                             { glow.getRight(), glow.getCentreY() }, true));
+    g.fillEllipse (glow);
+}
+
+bool PanelPainter::cacheShows (const Frame& frame, float pixelScale) const
+{
+    const auto& c = cachedFrame;
+    return cache.isValid() && pixelScale == cachedPixelScale && frame.localBounds == c.localBounds &&
+           frame.unitScale == c.unitScale && frame.powerLevel == c.powerLevel &&
+           frame.headerBounds == c.headerBounds && frame.fieldBounds == c.fieldBounds &&
+           frame.transformBounds == c.transformBounds && frame.grainEngineBounds == c.grainEngineBounds &&
+           frame.finishingBounds == c.finishingBounds &&
+           frame.finishingColumnBounds == c.finishingColumnBounds && frame.rateSyncBox == c.rateSyncBox &&
+           frame.captionedKnobs == c.captionedKnobs;
+}
+
+void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
+{
+    const auto area = frame.localBounds.getSmallestIntegerContainer();
+    if (area.isEmpty())
+        return;
+
+    // Drawn at the display's own pixel density, so that a scaled editor stays sharp.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! cacheShows (frame, pixelScale))
+    {
+        const auto width = juce::roundToInt (std::ceil (static_cast<float> (area.getRight()) * pixelScale));
+        const auto height = juce::roundToInt (std::ceil (static_cast<float> (area.getBottom()) * pixelScale));
+        if (cache.getWidth() != width || cache.getHeight() != height)
+            cache = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+
+        juce::Graphics layer (cache);
+        layer.addTransform (juce::AffineTransform::scale (pixelScale));
+        paintPanels (layer, frame);
+        paintLabels (layer, frame);
+        cachedFrame = frame;
+        cachedPixelScale = pixelScale;
+    }
+
+    if (pixelScale == 1.0f)
+        g.drawImageAt (cache, 0, 0);
+    else
+        g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / pixelScale));
 }

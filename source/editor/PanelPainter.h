@@ -7,7 +7,8 @@
 
 // Everything on the main panel that is not a child component: the backdrop, the face plate, the
 // header with the product's name, the dark section panels, their titles, the knob captions and the
-// glow behind the TRANSFORM knob. The granular field is painted between the two halves.
+// glow behind the TRANSFORM knob. The panel paints the static layers, then the granular field, then
+// the glow.
 class PanelPainter
 {
 public:
@@ -43,11 +44,14 @@ public:
         std::array<juce::Rectangle<int>, kCaptions.size()> captionedKnobs; // in the order of kCaptions
     };
 
-    // The backdrop, the face plate, the header and every section panel: what lies under the field.
-    void paintPanels (juce::Graphics& g, const Frame& frame);
+    // Everything that stays put between frames: the backdrop, the face plate, the header, the section
+    // panels with their titles, and the captions. They come from an image drawn once and redrawn only
+    // when the layout, the power level or the display's pixel scale changes. The granular field, which
+    // none of them overlaps, is painted after them.
+    void paintStaticLayers (juce::Graphics& g, const Frame& frame);
 
-    // The titles, captions and the TRANSFORM glow: what lies over the field's panel, beside it.
-    void paintLabels (juce::Graphics& g, const Frame& frame);
+    // The glow behind the TRANSFORM knob, which follows the knob's value and the accent.
+    static void paintTransformGlow (juce::Graphics& g, const Frame& frame);
 
 private:
     // The fonts, rebuilt only when the layout unit or the header's height changes.
@@ -58,6 +62,12 @@ private:
     };
 
     const TextFonts& fontsFor (const Frame& frame);
+    void paintPanels (juce::Graphics& g, const Frame& frame);
+    void paintLabels (juce::Graphics& g, const Frame& frame);
+    bool cacheShows (const Frame& frame, float pixelScale) const;
 
     TextFonts fonts;
+    juce::Image cache;
+    Frame cachedFrame;
+    float cachedPixelScale = 0.0f;
 };

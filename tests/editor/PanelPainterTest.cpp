@@ -44,8 +44,9 @@ PanelPainter::Frame panelFrame()
     return frame;
 }
 
-// The panel painted as the main panel's paint does it: panels, field, then titles and captions.
-juce::Image renderPanel (float powerLevel, const GranularField::Controls& controls = {})
+// The panel painted as the main panel's paint does it: the static layers, the field, the glow.
+juce::Image renderPanel (PanelPainter& painter, float powerLevel,
+                         const GranularField::Controls& controls = {})
 {
     auto frame = panelFrame();
     frame.powerLevel = powerLevel;
@@ -65,11 +66,25 @@ juce::Image renderPanel (float powerLevel, const GranularField::Controls& contro
 
     juce::Image image (juce::Image::ARGB, 1120, 607, true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    PanelPainter painter;
-    painter.paintPanels (g, frame);
+    painter.paintStaticLayers (g, frame);
     field.paint (g, fieldFrame);
-    painter.paintLabels (g, frame);
+    PanelPainter::paintTransformGlow (g, frame);
     return image;
+}
+
+juce::Image renderPanel (float powerLevel, const GranularField::Controls& controls = {})
+{
+    PanelPainter painter;
+    return renderPanel (painter, powerLevel, controls);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return a.getBounds() == b.getBounds();
 }
 
 int brightestRed (const juce::Image& image, juce::Rectangle<int> area)
@@ -122,6 +137,16 @@ TEST (PanelPainter, PowerOffBlackensTheFieldDropsTheGlowAndDimsTheCaptions)
     const auto dimmed = static_cast<float> (brightestRed (off, caption)) - background;
     ASSERT_GT (lit, 100.0f);
     EXPECT_NEAR (dimmed / lit, 0.62f, 0.03f);
+}
+
+TEST (PanelPainter, CachedLayersFollowThePowerLevel)
+{
+    PanelPainter painter;
+    const auto first = renderPanel (painter, 1.0f);
+    EXPECT_TRUE (samePixels (renderPanel (painter, 1.0f), first));
+    EXPECT_TRUE (samePixels (renderPanel (painter, 0.0f), renderPanel (0.0f)));
+    EXPECT_TRUE (samePixels (renderPanel (painter, 0.5f), renderPanel (0.5f)));
+    EXPECT_FALSE (samePixels (renderPanel (painter, 1.0f), renderPanel (0.5f)));
 }
 
 TEST (PanelPainter, PictureWithDeepSpace)
