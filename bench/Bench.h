@@ -33,4 +33,5 @@ const float* inputBlock (int channel, int block);
 void registerProcessorBenchmarks();
 void registerStageBenchmarks();
 void registerPanelBenchmarks();
+void registerFieldBenchmarks();
 } // namespace Bench

@@ -1,5 +1,6 @@
 // Orvane's benchmarks: the whole processor at several settings, each stage on its own, the memory an
-// instance holds and a full repaint of the main panel. Figures are CPU time; instruction counts come from
+// instance holds, a full repaint of the main panel and the granular field's repaint. Figures are CPU
+// time; instruction counts come from
 // bench/instructions.sh.
 
 #include "Bench.h"
@@ -104,6 +105,7 @@ int main (int argc, char** argv)
     Bench::registerProcessorBenchmarks();
     Bench::registerStageBenchmarks();
     Bench::registerPanelBenchmarks();
+    Bench::registerFieldBenchmarks();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "product/ParameterTable.h"
+
+#include <array>
+#include <juce_graphics/juce_graphics.h>
+
+// Everything on the main panel that is not a child component: the backdrop, the face plate, the
+// header with the product's name, the dark section panels, their titles, the knob captions and the
+// glow behind the TRANSFORM knob. The panel paints the static layers, then the granular field, then
+// the glow.
+class PanelPainter
+{
+public:
+    struct Caption
+    {
+        Param knob;
+        const char* text;
+    };
+
+    // The captioned knobs, GRAIN ENGINE first, then FINISHING FX; the TRANSFORM knob has its section title.
+    static constexpr std::array<Caption, 21> kCaptions { {
+        { Param::grainSize, "SIZE" },    { Param::grainRate, "RATE" },    { Param::density, "DENSITY" },
+        { Param::position, "POSITION" }, { Param::jitter, "JITTER" },     { Param::captureLength, "CAPTURE" },
+        { Param::drift, "DRIFT" },       { Param::reverse, "REVERSE" },   { Param::spread, "SPREAD" },
+        { Param::width, "WIDTH" },       { Param::feedback, "FEEDBACK" }, { Param::smooth, "SMOOTH" },
+        { Param::hpf, "HPF" },           { Param::lpf, "LPF" },           { Param::color, "COLOR" },
+        { Param::motion, "MOTION" },     { Param::diffuse, "DIFFUSE" },   { Param::space, "AMOUNT" },
+        { Param::spaceSize, "SIZE" },    { Param::mix, "MIX" },           { Param::output, "OUTPUT" },
+    } };
+    static constexpr size_t kGrainEngineCaptions = 12;
+
+    // The panel's stored rectangles and the few values the painting follows.
+    struct Frame
+    {
+        juce::Rectangle<float> localBounds;
+        float unitScale = 1.0f; // panel width / 1120
+        float powerLevel = 1.0f;
+        juce::Colour accent;    // the hue the color knob picks
+        float transform = 0.0f; // the TRANSFORM knob's value in percent
+        juce::Rectangle<float> headerBounds, fieldBounds, transformBounds, grainEngineBounds, finishingBounds;
+        std::array<juce::Rectangle<float>, 4> finishingColumnBounds; // TONE, TEXTURE, SPACE, OUTPUT
+        juce::Rectangle<int> transformKnob, rateSyncBox;
+        std::array<juce::Rectangle<int>, kCaptions.size()> captionedKnobs; // in the order of kCaptions
+    };
+
+    // Everything that stays put between frames: the backdrop, the face plate, the header, the section
+    // panels with their titles, and the captions. They come from an image drawn once and redrawn only
+    // when the layout, the power level or the display's pixel scale changes. The granular field, which
+    // none of them overlaps, is painted after them.
+    void paintStaticLayers (juce::Graphics& g, const Frame& frame);
+
+    // The glow behind the TRANSFORM knob, which follows the knob's value and the accent.
+    static void paintTransformGlow (juce::Graphics& g, const Frame& frame);
+
+private:
+    // The fonts, rebuilt only when the layout unit or the header's height changes.
+    struct TextFonts
+    {
+        float unitScale = 0.0f, headerHeight = 0.0f;
+        juce::Font title, subtitle, transformTitle, sectionTitle, caption, columnTitle, rateSync;
+    };
+
+    const TextFonts& fontsFor (const Frame& frame);
+    void paintPanels (juce::Graphics& g, const Frame& frame);
+    void paintLabels (juce::Graphics& g, const Frame& frame);
+    bool cacheShows (const Frame& frame, float pixelScale) const;
+
+    TextFonts fonts;
+    juce::Image cache;
+    Frame cachedFrame;
+    float cachedPixelScale = 0.0f;
+};

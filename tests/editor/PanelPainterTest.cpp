@@ -1,0 +1,159 @@
+// The main panel's own painting with the granular field in it, on the rectangles of a 1120 × 607 panel:
+// the face plate's inset, the power-off look, the dimmed captions, and pictures for review.
+
+#include "editor/PanelPainter.h"
+#include "EditorPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The rectangles the main panel's layout gives a 1120 × 607 panel.
+PanelPainter::Frame panelFrame()
+{
+    PanelPainter::Frame frame;
+    frame.localBounds = { 0.0f, 0.0f, 1120.0f, 607.0f };
+    frame.headerBounds = { 30.0f, 26.0f, 1060.0f, 52.72f };
+    frame.fieldBounds = { 30.0f, 85.72f, 823.1f, 173.35f };
+    frame.transformBounds = { 862.1f, 85.72f, 227.9f, 173.35f };
+    frame.grainEngineBounds = { 30.0f, 268.07f, 651.9f, 312.93f };
+    frame.finishingBounds = { 690.9f, 268.07f, 399.1f, 312.93f };
+    for (size_t i = 0; i < 4; ++i)
+        frame.finishingColumnBounds[i] = { i == 0 ? 699.9f : 829.39f + 85.2f * static_cast<float> (i - 1),
+                                           308.07f, i == 0 ? 125.49f : 81.2f, 263.93f };
+    frame.transformKnob = { 940, 118, 73, 73 };
+    frame.rateSyncBox = { 563, 280, 106, 25 };
+
+    // GRAIN ENGINE: two rows of six 85-pixel knobs; FINISHING FX: the tone column, then three of two.
+    constexpr std::array<int, 6> gridX { 50, 155, 261, 366, 471, 577 };
+    for (size_t i = 0; i < PanelPainter::kGrainEngineCaptions; ++i)
+        frame.captionedKnobs[i] = { gridX[i % 6], i < 6 ? 331 : 462, 85, 85 };
+    const std::array<juce::Rectangle<int>, 9> finishing { {
+        { 708, 363, 49, 49 },
+        { 768, 363, 49, 49 },
+        { 732, 472, 61, 61 },
+        { 839, 356, 63, 63 },
+        { 839, 471, 63, 63 },
+        { 924, 356, 63, 63 },
+        { 924, 471, 63, 63 },
+        { 1009, 356, 63, 63 },
+        { 1009, 471, 63, 63 },
+    } };
+    std::copy (finishing.begin(), finishing.end(),
+               frame.captionedKnobs.begin() + PanelPainter::kGrainEngineCaptions);
+    return frame;
+}
+
+// The panel painted as the main panel's paint does it: the static layers, the field, the glow.
+juce::Image renderPanel (PanelPainter& painter, float powerLevel,
+                         const GranularField::Controls& controls = {})
+{
+    auto frame = panelFrame();
+    frame.powerLevel = powerLevel;
+    frame.transform = controls.transform;
+    frame.accent = GranularField::accentColour (controls.color);
+
+    GranularField field;
+    for (int step = 0; step < 60; ++step)
+        field.advanceParticles (controls, 0.033f);
+    GranularField::Frame fieldFrame;
+    fieldFrame.fieldBounds = frame.fieldBounds;
+    fieldFrame.powerLevel = powerLevel;
+    fieldFrame.controls = controls;
+    fieldFrame.feed.sampleRate = 48000.0;
+    fieldFrame.feed.capturedSamples = 110880;
+    fieldFrame.feed.activeGrains = 7;
+
+    juce::Image image (juce::Image::ARGB, 1120, 607, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    painter.paintStaticLayers (g, frame);
+    field.paint (g, fieldFrame);
+    PanelPainter::paintTransformGlow (g, frame);
+    return image;
+}
+
+juce::Image renderPanel (float powerLevel, const GranularField::Controls& controls = {})
+{
+    PanelPainter painter;
+    return renderPanel (painter, powerLevel, controls);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return a.getBounds() == b.getBounds();
+}
+
+int brightestRed (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto brightest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightest = std::max (brightest, static_cast<int> (image.getPixelAt (x, y).getRed()));
+    return brightest;
+}
+} // namespace
+
+TEST (PanelPainter, FacePlateSitsThirteenPixelsInsideThePanel)
+{
+    const auto image = renderPanel (1.0f);
+    for (const auto& [outside, inside] : { std::pair (juce::Point (11, 300), juce::Point (15, 300)),
+                                           std::pair (juce::Point (600, 11), juce::Point (600, 15)),
+                                           std::pair (juce::Point (1108, 300), juce::Point (1104, 300)) })
+    {
+        EXPECT_LT (image.getPixelAt (outside.x, outside.y).getRed(), 16) << outside.toString();
+        EXPECT_GT (image.getPixelAt (inside.x, inside.y).getRed(), 150) << inside.toString();
+    }
+}
+
+TEST (PanelPainter, PowerOffBlackensTheFieldDropsTheGlowAndDimsTheCaptions)
+{
+    const auto on = renderPanel (1.0f);
+    const auto off = renderPanel (0.0f);
+    EditorPictures::save (on, "panel-defaults.png");
+    EditorPictures::save (off, "panel-power-off.png");
+
+    // Everywhere inside the field's panel, clear of its rounded corners, is pure black with the power off.
+    const auto fieldInside = panelFrame().fieldBounds.reduced (14.0f).toNearestInt();
+    for (int y = fieldInside.getY(); y < fieldInside.getBottom(); ++y)
+        for (int x = fieldInside.getX(); x < fieldInside.getRight(); ++x)
+            ASSERT_EQ (off.getPixelAt (x, y).getARGB(), 0xff000000u) << x << ", " << y;
+    EXPECT_NE (on.getPixelAt (fieldInside.getX(), fieldInside.getBottom() - 1).getARGB(), 0xff000000u);
+
+    // The TRANSFORM glow at the knob's centre: cyan with the power on, the plain section panel off.
+    const auto glowPixelOn = on.getPixelAt (976, 154);
+    const auto glowPixelOff = off.getPixelAt (976, 154);
+    EXPECT_GT (glowPixelOn.getGreen(), glowPixelOff.getGreen() + 8);
+    EXPECT_EQ (glowPixelOff.getARGB(), off.getPixelAt (870, 154).getARGB());
+
+    // The "SIZE" caption at 62 % of its lit contrast against the section panel.
+    const auto knob = panelFrame().captionedKnobs[0];
+    const juce::Rectangle<int> caption (knob.getX(), knob.getY() - 15, knob.getWidth(), 14);
+    const auto background = static_cast<float> (on.getPixelAt (knob.getX() - 3, knob.getY() - 8).getRed());
+    const auto lit = static_cast<float> (brightestRed (on, caption)) - background;
+    const auto dimmed = static_cast<float> (brightestRed (off, caption)) - background;
+    ASSERT_GT (lit, 100.0f);
+    EXPECT_NEAR (dimmed / lit, 0.62f, 0.03f);
+}
+
+TEST (PanelPainter, CachedLayersFollowThePowerLevel)
+{
+    PanelPainter painter;
+    const auto first = renderPanel (painter, 1.0f);
+    EXPECT_TRUE (samePixels (renderPanel (painter, 1.0f), first));
+    EXPECT_TRUE (samePixels (renderPanel (painter, 0.0f), renderPanel (0.0f)));
+    EXPECT_TRUE (samePixels (renderPanel (painter, 0.5f), renderPanel (0.5f)));
+    EXPECT_FALSE (samePixels (renderPanel (painter, 1.0f), renderPanel (0.5f)));
+}
+
+TEST (PanelPainter, PictureWithDeepSpace)
+{
+    const auto controls = EditorPictures::factoryPresetControls ("Deep Space");
+    const auto image = renderPanel (1.0f, controls);
+    // The accent of COLOR 12 % lights the TRANSFORM glow.
+    EXPECT_GT (image.getPixelAt (976, 154).getBlue(), image.getPixelAt (870, 154).getBlue());
+    EditorPictures::save (image, "panel-deep-space.png");
+}
