@@ -1,7 +1,6 @@
 // Orvane's benchmarks: the whole processor at several settings, each stage on its own, the memory an
 // instance holds, a full repaint of the main panel and the granular field's repaint. Figures are CPU
-// time; instruction counts come from
-// bench/instructions.sh.
+// time; instruction counts come from bench/instructions.sh.
 
 #include "Bench.h"
 #include "support/ProcessorHarness.h"

@@ -46,7 +46,52 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
 
     powerParameter = processor.getParameterTree().getRawParameterValue (idOf (Param::power));
     powerLevel = powerParameter != nullptr && powerParameter->load() >= 0.5f ? 1.0f : 0.0f;
+    lastTickMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (kTimerIntervalMs);
+}
+
+float OrvaneGUI::plainValue (Param param) const
+{
+    const auto* value = processor.getParameterTree().getRawParameterValue (idOf (param));
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+GranularField::Controls OrvaneGUI::readFieldControls() const
+{
+    return GranularField::Controls::read ([this] (Param param) { return plainValue (param); });
+}
+
+PanelPainter::Frame OrvaneGUI::painterFrame() const
+{
+    PanelPainter::Frame frame;
+    frame.localBounds = getLocalBounds().toFloat();
+    frame.unitScale = layout.unitScale;
+    frame.powerLevel = powerLevel;
+    frame.accent = GranularField::accentColour (plainValue (Param::color));
+    frame.transform = plainValue (Param::transform);
+    frame.headerBounds = layout.headerBounds;
+    frame.fieldBounds = layout.fieldBounds;
+    frame.transformBounds = layout.transformBounds;
+    frame.grainEngineBounds = layout.grainEngineBounds;
+    frame.finishingBounds = layout.finishingBounds;
+    frame.finishingColumnBounds = layout.finishingColumnBounds;
+    frame.transformKnob = layout.knobFor (Param::transform);
+    frame.rateSyncBox = layout.rateSyncBox;
+    for (std::size_t index = 0; index < PanelPainter::kCaptions.size(); ++index)
+        frame.captionedKnobs[index] = layout.knobFor (PanelPainter::kCaptions[index].knob);
+    return frame;
+}
+
+void OrvaneGUI::paint (juce::Graphics& g)
+{
+    const auto frame = painterFrame();
+    // Freeze shows at once, also while the host sends no blocks.
+    auto feed = processor.getDisplayFeed().read();
+    feed.frozen = processor.isFrozen();
+    panelPainter.paintStaticLayers (g, frame);
+    granularField.paint (
+        g, { layout.fieldBounds, layout.unitScale, powerLevel, clearFlash, readFieldControls(), feed });
+    PanelPainter::paintTransformGlow (g, frame);
 }
 
 OrvaneGUI::~OrvaneGUI()
@@ -266,6 +311,11 @@ void OrvaneGUI::timerCallback()
     auto& rate = getKnob (Param::grainRate);
     rate.setEnabled (rateSyncBox.getSelectedItemIndex() == 0);
     setAlphaIfChanged (rate, rate.isEnabled() ? 1.0f : 0.48f);
+
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto dt = juce::jlimit (0.004, 0.08, (now - lastTickMs) * 0.001);
+    lastTickMs = now;
+    granularField.advanceParticles (readFieldControls(), static_cast<float> (dt));
 
     clearFlash *= 0.86f;
     if (clearFlash < 0.005f)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/BrandLogo.h"
+#include "editor/GranularField.h"
 #include "editor/PanelControls.h"
 #include "editor/PanelLayout.h"
+#include "editor/PanelPainter.h"
 #include "processor/OrvaneAudioProcessor.h"
 
 #include <array>
@@ -67,6 +69,7 @@ public:
     explicit OrvaneGUI (OrvaneAudioProcessor& processorToControl);
     ~OrvaneGUI() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
 
@@ -77,6 +80,7 @@ public:
     // 1 right after a clear, fading to 0 in about 1.2 s.
     float getClearFlash() const noexcept { return clearFlash; }
     const PanelLayout& getLayout() const noexcept { return layout; }
+    const GranularField& getGranularField() const noexcept { return granularField; }
 
     juce::Slider& getKnob (Param param);
     juce::Label& getValueLabel (Param param);
@@ -94,6 +98,9 @@ private:
     void setFocusOrder();
     void refreshValueLabel (std::size_t index);
     void repaintGrown (juce::Rectangle<float> area, int margin);
+    float plainValue (Param param) const;
+    GranularField::Controls readFieldControls() const;
+    PanelPainter::Frame painterFrame() const;
 
     OrvaneAudioProcessor& processor;
 
@@ -116,6 +123,10 @@ private:
     std::atomic<float>* powerParameter = nullptr;
     float powerLevel = 1.0f;
     float clearFlash = 0.0f;
+    double lastTickMs = 0.0;
+
+    GranularField granularField;
+    PanelPainter panelPainter;
 
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, kPanelKnobCount> knobBindings;
     std::unique_ptr<juce::ComboBoxParameterAttachment> rateSyncBinding;

@@ -203,8 +203,9 @@ TEST_F (EditorWindow, Screenshots)
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff0a0b0cu) << "menu bar";
-    EXPECT_EQ (image.getPixelAt (editor->getWidth() / 2, editor->getHeight() / 2).getARGB(), 0xff111418u)
-        << "the place of the main panel";
+    // Below the bar, outside the face plate, the main panel's near-black backdrop.
+    const auto backdrop = image.getPixelAt (editor->getWidth() / 2, bar->getBottom() + 3);
+    EXPECT_LT (backdrop.getBrightness(), 0.06f) << "the main panel's backdrop";
 
     // Shot as soon as it is up: without a window manager the process may lose the focus, and the
     // menu with it.

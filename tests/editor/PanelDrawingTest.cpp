@@ -82,17 +82,22 @@ TEST_F (PanelDrawing, FreezeButtonFillsCyanWhileFrozenAndLit)
 
     EXPECT_EQ (fillColour(), juce::Colour (0xff181e27)) << "not frozen";
 
+    // What the TRANSFORM section shows where the button sits.
+    panel->getFreezeButton().setVisible (false);
+    const auto sectionColour = fillColour();
+    panel->getFreezeButton().setVisible (true);
+
     panel->getFreezeButton().setToggleState (true, juce::sendNotificationSync);
     ASSERT_GE (get (Param::freeze), 0.5f);
     saveScreenshot (render (*panel), "main-panel-1120x607-frozen.png");
     const auto frozen = fillColour();
-    EXPECT_GT (frozen.getGreen(), kBackdrop.getGreen() + 40);
-    EXPECT_GT (frozen.getBlue(), kBackdrop.getBlue() + 40);
-    EXPECT_LT (frozen.getRed(), kBackdrop.getRed() + 20);
+    EXPECT_GT (frozen.getGreen(), sectionColour.getGreen() + 40);
+    EXPECT_GT (frozen.getBlue(), sectionColour.getBlue() + 40);
+    EXPECT_LT (frozen.getRed(), sectionColour.getRed() + 20);
 
-    // With the power off the fill is transparent: only the button's shadow darkens the backdrop.
+    // With the power off the fill is transparent: only the button's shadow darkens the section.
     setPower (processor, *panel, false);
-    const auto shadowOnly = kBackdrop.overlaidWith (juce::Colour (0x57000000));
+    const auto shadowOnly = sectionColour.overlaidWith (juce::Colour (0x57000000));
     const auto unlit = fillColour();
     for (const auto& [actual, expected] : { std::pair { unlit.getRed(), shadowOnly.getRed() },
                                             std::pair { unlit.getGreen(), shadowOnly.getGreen() },
