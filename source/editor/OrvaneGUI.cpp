@@ -321,8 +321,15 @@ void OrvaneGUI::timerCallback()
     if (clearFlash < 0.005f)
         clearFlash = 0.0f;
 
+    // The field moves on every tick. The sections only change with the light (captions, arcs) and
+    // with the glow's strength and hue; the controls repaint themselves when their values move.
     repaintGrown (layout.fieldBounds, 4);
-    repaintGrown (layout.transformBounds, 3);
-    repaintGrown (layout.grainEngineBounds, 2);
-    repaintGrown (layout.finishingBounds, 2);
+    const SectionLook look { powerLevel, plainValue (Param::transform), plainValue (Param::color) };
+    if (look != lastSectionLook)
+    {
+        lastSectionLook = look;
+        repaintGrown (layout.transformBounds, 3);
+        repaintGrown (layout.grainEngineBounds, 2);
+        repaintGrown (layout.finishingBounds, 2);
+    }
 }

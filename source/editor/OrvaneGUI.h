@@ -125,6 +125,17 @@ private:
     float clearFlash = 0.0f;
     double lastTickMs = 0.0;
 
+    // What the section panels looked like at their last repaint.
+    struct SectionLook
+    {
+        float powerLevel, transform, color;
+        bool operator!= (const SectionLook& other) const noexcept
+        {
+            return powerLevel != other.powerLevel || transform != other.transform || color != other.color;
+        }
+    };
+    SectionLook lastSectionLook { -1.0f, -1.0f, -1.0f };
+
     GranularField granularField;
     PanelPainter panelPainter;
 
