@@ -3,6 +3,7 @@
 // from rendered pixels). The test run leaves pictures of the field under the build folder.
 
 #include "EditorPictures.h"
+#include "support/Screenshot.h"
 
 #include <cmath>
 #include <cstring>
@@ -361,7 +362,7 @@ TEST (GranularFieldPainting, PowerOffLeavesTheBlackPanelUntouched)
         const auto image = render (field, frame, juce::Colours::black);
         EXPECT_EQ (totalBrightness (image, juce::Colours::black), 0.0f) << "power level " << level;
         if (level == 0.0f)
-            EditorPictures::save (image, "granular-field-power-off.png");
+            saveScreenshot (image, "granular-field-power-off.png");
     }
 }
 
@@ -425,6 +426,6 @@ TEST (GranularFieldPainting, PicturesForReview)
         frame.feed = picture.feed;
         const auto image = render (field, frame);
         EXPECT_GT (totalBrightness (image, juce::Colour (0xff0a0e14)), 1000.0f) << picture.fileName;
-        EditorPictures::save (image, picture.fileName);
+        saveScreenshot (image, picture.fileName);
     }
 }

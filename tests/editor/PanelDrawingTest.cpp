@@ -145,4 +145,11 @@ TEST (EditorScreenshots, PanelFillsTheEditorBelowTheMenuBarAtEverySize)
             saveScreenshot (*editor, name);
         }
     }
+
+    editor->setSize (1120, 667);
+    setPower (processor, *panel, true);
+    processor.loadFactoryPreset ("Deep Space");
+    saveScreenshot (*editor, "editor-1120x667-deep-space.png");
+    processor.getParameterTree().getParameter (idOf (Param::freeze))->setValueNotifyingHost (1.0f);
+    saveScreenshot (*editor, "editor-1120x667-frozen.png");
 }

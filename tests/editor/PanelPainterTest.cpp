@@ -3,6 +3,7 @@
 
 #include "editor/PanelPainter.h"
 #include "EditorPictures.h"
+#include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,8 @@ TEST (PanelPainter, PowerOffBlackensTheFieldDropsTheGlowAndDimsTheCaptions)
 {
     const auto on = renderPanel (1.0f);
     const auto off = renderPanel (0.0f);
-    EditorPictures::save (on, "panel-defaults.png");
-    EditorPictures::save (off, "panel-power-off.png");
+    saveScreenshot (on, "panel-defaults.png");
+    saveScreenshot (off, "panel-power-off.png");
 
     // Everywhere inside the field's panel, clear of its rounded corners, is pure black with the power off.
     const auto fieldInside = panelFrame().fieldBounds.reduced (14.0f).toNearestInt();
@@ -155,5 +156,5 @@ TEST (PanelPainter, PictureWithDeepSpace)
     const auto image = renderPanel (1.0f, controls);
     // The accent of COLOR 12 % lights the TRANSFORM glow.
     EXPECT_GT (image.getPixelAt (976, 154).getBlue(), image.getPixelAt (870, 154).getBlue());
-    EditorPictures::save (image, "panel-deep-space.png");
+    saveScreenshot (image, "panel-deep-space.png");
 }
