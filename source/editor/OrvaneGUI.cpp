@@ -61,30 +61,11 @@ GranularField::Controls OrvaneGUI::readFieldControls() const
     return GranularField::Controls::read ([this] (Param param) { return plainValue (param); });
 }
 
-PanelPainter::Frame OrvaneGUI::painterFrame() const
-{
-    PanelPainter::Frame frame;
-    frame.localBounds = getLocalBounds().toFloat();
-    frame.unitScale = layout.unitScale;
-    frame.powerLevel = powerLevel;
-    frame.accent = GranularField::accentColour (plainValue (Param::color));
-    frame.transform = plainValue (Param::transform);
-    frame.headerBounds = layout.headerBounds;
-    frame.fieldBounds = layout.fieldBounds;
-    frame.transformBounds = layout.transformBounds;
-    frame.grainEngineBounds = layout.grainEngineBounds;
-    frame.finishingBounds = layout.finishingBounds;
-    frame.finishingColumnBounds = layout.finishingColumnBounds;
-    frame.transformKnob = layout.knobFor (Param::transform);
-    frame.rateSyncBox = layout.rateSyncBox;
-    for (std::size_t index = 0; index < PanelPainter::kCaptions.size(); ++index)
-        frame.captionedKnobs[index] = layout.knobFor (PanelPainter::kCaptions[index].knob);
-    return frame;
-}
-
 void OrvaneGUI::paint (juce::Graphics& g)
 {
-    const auto frame = painterFrame();
+    const auto frame = PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
+                                               GranularField::accentColour (plainValue (Param::color)),
+                                               plainValue (Param::transform));
     // Freeze shows at once, also while the host sends no blocks.
     auto feed = processor.getDisplayFeed().read();
     feed.frozen = processor.isFrozen();

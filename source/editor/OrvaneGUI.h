@@ -100,7 +100,6 @@ private:
     void repaintGrown (juce::Rectangle<float> area, int margin);
     float plainValue (Param param) const;
     GranularField::Controls readFieldControls() const;
-    PanelPainter::Frame painterFrame() const;
 
     OrvaneAudioProcessor& processor;
 

@@ -1,5 +1,7 @@
 #include "editor/PanelLayout.h"
 
+#include "editor/GranularField.h"
+
 #include <algorithm>
 
 namespace
@@ -243,8 +245,7 @@ PanelLayout computePanelLayout (int width, int height)
     layout.transformBounds = topBand.removeFromRight (0.215f * topBand.getWidth());
     topBand.removeFromRight (9.0f * s);
     layout.fieldBounds = topBand;
-    const auto fieldHeader = layout.fieldBounds.reduced (14.0f * s, 10.0f * s);
-    layout.fieldHeaderBounds = fieldHeader.withHeight (std::min (fieldHeader.getHeight(), 28.0f * s));
+    layout.fieldHeaderBounds = GranularField::layoutFor (layout.fieldBounds, s).titleRow;
 
     LayoutBuilder builder (layout, s);
     layoutHeader (layout, s);

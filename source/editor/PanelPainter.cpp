@@ -234,3 +234,25 @@ void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
     else
         g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / pixelScale));
 }
+
+PanelPainter::Frame PanelPainter::frameFor (const PanelLayout& layout, juce::Rectangle<float> localBounds,
+                                            float powerLevel, juce::Colour accent, float transform)
+{
+    Frame frame;
+    frame.localBounds = localBounds;
+    frame.unitScale = layout.unitScale;
+    frame.powerLevel = powerLevel;
+    frame.accent = accent;
+    frame.transform = transform;
+    frame.headerBounds = layout.headerBounds;
+    frame.fieldBounds = layout.fieldBounds;
+    frame.transformBounds = layout.transformBounds;
+    frame.grainEngineBounds = layout.grainEngineBounds;
+    frame.finishingBounds = layout.finishingBounds;
+    frame.finishingColumnBounds = layout.finishingColumnBounds;
+    frame.transformKnob = layout.knobFor (Param::transform);
+    frame.rateSyncBox = layout.rateSyncBox;
+    for (size_t index = 0; index < kCaptions.size(); ++index)
+        frame.captionedKnobs[index] = layout.knobFor (kCaptions[index].knob);
+    return frame;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelLayout.h"
 #include "product/ParameterTable.h"
 
 #include <array>
@@ -43,6 +44,10 @@ public:
         juce::Rectangle<int> transformKnob, rateSyncBox;
         std::array<juce::Rectangle<int>, kCaptions.size()> captionedKnobs; // in the order of kCaptions
     };
+
+    // The frame of a panel of this layout and size.
+    static Frame frameFor (const PanelLayout& layout, juce::Rectangle<float> localBounds, float powerLevel,
+                           juce::Colour accent, float transform);
 
     // Everything that stays put between frames: the backdrop, the face plate, the header, the section
     // panels with their titles, and the captions. They come from an image drawn once and redrawn only

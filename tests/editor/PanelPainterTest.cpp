@@ -9,40 +9,11 @@
 
 namespace
 {
-// The rectangles the main panel's layout gives a 1120 × 607 panel.
+// The frame of a 1120 × 607 panel, lit, at the default transform.
 PanelPainter::Frame panelFrame()
 {
-    PanelPainter::Frame frame;
-    frame.localBounds = { 0.0f, 0.0f, 1120.0f, 607.0f };
-    frame.headerBounds = { 30.0f, 26.0f, 1060.0f, 52.72f };
-    frame.fieldBounds = { 30.0f, 85.72f, 823.1f, 173.35f };
-    frame.transformBounds = { 862.1f, 85.72f, 227.9f, 173.35f };
-    frame.grainEngineBounds = { 30.0f, 268.07f, 651.9f, 312.93f };
-    frame.finishingBounds = { 690.9f, 268.07f, 399.1f, 312.93f };
-    for (size_t i = 0; i < 4; ++i)
-        frame.finishingColumnBounds[i] = { i == 0 ? 699.9f : 829.39f + 85.2f * static_cast<float> (i - 1),
-                                           308.07f, i == 0 ? 125.49f : 81.2f, 263.93f };
-    frame.transformKnob = { 940, 118, 73, 73 };
-    frame.rateSyncBox = { 563, 280, 106, 25 };
-
-    // GRAIN ENGINE: two rows of six 85-pixel knobs; FINISHING FX: the tone column, then three of two.
-    constexpr std::array<int, 6> gridX { 50, 155, 261, 366, 471, 577 };
-    for (size_t i = 0; i < PanelPainter::kGrainEngineCaptions; ++i)
-        frame.captionedKnobs[i] = { gridX[i % 6], i < 6 ? 331 : 462, 85, 85 };
-    const std::array<juce::Rectangle<int>, 9> finishing { {
-        { 708, 363, 49, 49 },
-        { 768, 363, 49, 49 },
-        { 732, 472, 61, 61 },
-        { 839, 356, 63, 63 },
-        { 839, 471, 63, 63 },
-        { 924, 356, 63, 63 },
-        { 924, 471, 63, 63 },
-        { 1009, 356, 63, 63 },
-        { 1009, 471, 63, 63 },
-    } };
-    std::copy (finishing.begin(), finishing.end(),
-               frame.captionedKnobs.begin() + PanelPainter::kGrainEngineCaptions);
-    return frame;
+    return PanelPainter::frameFor (computePanelLayout (1120, 607), { 0.0f, 0.0f, 1120.0f, 607.0f }, 1.0f,
+                                   GranularField::accentColour (0.0f), 55.0f);
 }
 
 // The panel painted as the main panel's paint does it: the static layers, the field, the glow.
