@@ -2,13 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-// A fresh folder below the system's temporary folder, removed with its content.
+// A fresh folder below the system's temporary folder, removed with its content. Its name is unique
+// across processes, so test programs that ctest runs side by side never share one.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("orvane-test", {}, false))
+                      .getChildFile ("orvane-test-" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
     }
