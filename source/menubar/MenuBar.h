@@ -99,6 +99,18 @@ private:
 
     // Declared after the look-and-feels so that they are torn down first.
     std::vector<std::unique_ptr<juce::AlertWindow>> openDialogs;
+
+    // Closes the success message after its lifetime. A member rather than a free-standing delayed
+    // call, so that nothing outlives the menu bar when the editor closes first.
+    struct MessageCloser : private juce::Timer
+    {
+        void closeLater (juce::AlertWindow& box, int delayMs);
+
+    private:
+        void timerCallback() override;
+        juce::Component::SafePointer<juce::AlertWindow> box;
+    };
+    MessageCloser successMessageCloser;
     bool menuIsOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)

@@ -98,12 +98,20 @@ void MenuBar::showSuccessMessage (const juce::String& message)
     auto& box = createDialog ("Success", message, juce::MessageBoxIconType::NoIcon);
     box.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     openDialog (box, [] (int, juce::AlertWindow&) {});
-    juce::Timer::callAfterDelay (messageBoxLifetimeMs,
-                                 [safeBox = juce::Component::SafePointer<juce::AlertWindow> (&box)]
-                                 {
-                                     if (safeBox != nullptr)
-                                         safeBox->exitModalState (0);
-                                 });
+    successMessageCloser.closeLater (box, messageBoxLifetimeMs);
+}
+
+void MenuBar::MessageCloser::closeLater (juce::AlertWindow& boxToClose, int delayMs)
+{
+    box = &boxToClose;
+    startTimer (delayMs);
+}
+
+void MenuBar::MessageCloser::timerCallback()
+{
+    stopTimer();
+    if (box != nullptr)
+        box->exitModalState (0);
 }
 
 void MenuBar::showFailureMessage (const juce::String& title, const juce::String& message)
