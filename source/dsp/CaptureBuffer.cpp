@@ -22,7 +22,7 @@ void CaptureBuffer::prepare (double sampleRate, int)
     buffer.setSize (kChannels, length);
     buffer.clear();
     writeIndex = 0;
-    capturedSamples.store (0, std::memory_order_relaxed);
+    capturedSamples = 0;
 }
 
 void CaptureBuffer::reset() noexcept
@@ -32,7 +32,7 @@ void CaptureBuffer::reset() noexcept
 
     buffer.clear();
     writeIndex = 0;
-    capturedSamples.store (0, std::memory_order_relaxed);
+    capturedSamples = 0;
 }
 
 float feedbackGain (float feedbackUnit, float transform) noexcept

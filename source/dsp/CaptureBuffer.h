@@ -2,7 +2,6 @@
 
 #include "dsp/EngineMath.h"
 
-#include <atomic>
 #include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -54,9 +53,8 @@ public:
         if (++writeIndex == length)
             writeIndex = 0;
 
-        const auto captured = capturedSamples.load (std::memory_order_relaxed);
-        if (captured < length)
-            capturedSamples.store (captured + 1, std::memory_order_relaxed);
+        if (capturedSamples < length)
+            ++capturedSamples;
     }
 
     const juce::AudioBuffer<float>& getBuffer() const noexcept { return buffer; }
@@ -66,14 +64,15 @@ public:
     // A ring of 8 frames or less (one never prepared) records nothing and feeds no grain.
     bool isUsable() const noexcept { return getLength() > kUnusableLength; }
 
-    // Frames written since the last clear, at most the length; safe to read from any thread.
-    int getCapturedSamples() const noexcept { return capturedSamples.load (std::memory_order_relaxed); }
+    // Frames written since the last reset, at most the length. Other threads see it through the
+    // engine's display feed.
+    int getCapturedSamples() const noexcept { return capturedSamples; }
 
 private:
     // State: channel 0 left, channel 1 right
     juce::AudioBuffer<float> buffer;
     int writeIndex = 0;
-    std::atomic<int> capturedSamples { 0 };
+    int capturedSamples = 0;
 };
 
 // Gain of the grain output fed back into the capture, for the feedback amount in [0, 1].

@@ -40,15 +40,17 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
                             initial.power ? 1.0f : 0.0f, widthFactor (initial));
     outputStage.reset();
 
-    for (auto* ramp : { &transformRamp, &motionRamp, &diffuseRamp, &colorRamp, &filterMixRamp })
-        ramp->reset (sampleRate, kRampSeconds);
-    for (auto* ramp : { &highPassRamp, &lowPassRamp })
-        ramp->reset (sampleRate, kRampSeconds);
+    // The ramps start at the initial values rather than moving towards them.
+    const auto forEachRamp = [this] (auto&& action)
+    {
+        for (auto* ramp : { &transformRamp, &motionRamp, &diffuseRamp, &colorRamp, &filterMixRamp })
+            action (*ramp);
+        for (auto* ramp : { &highPassRamp, &lowPassRamp })
+            action (*ramp);
+    };
+    forEachRamp ([this] (auto& ramp) { ramp.reset (sampleRate, kRampSeconds); });
     setRampTargets (initial);
-    for (auto* ramp : { &transformRamp, &motionRamp, &diffuseRamp, &colorRamp, &filterMixRamp })
-        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
-    for (auto* ramp : { &highPassRamp, &lowPassRamp })
-        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+    forEachRamp ([] (auto& ramp) { ramp.setCurrentAndTargetValue (ramp.getTargetValue()); });
 
     transport.reset();
     // Each preparation starts the grain sequence somewhere new.
@@ -188,6 +190,12 @@ void Engine::setRampTargets (const EngineParameters& parameters) noexcept
     lowPassRamp.setTargetValue (parameters.lpf);
 }
 
+double Engine::driftStep (double driftUnit, float transformAmount) const noexcept
+{
+    return (0.025 + 0.19 * driftUnit * static_cast<double> (transformAmount)) * EngineMath::kPhaseTwoPi /
+           sampleRate;
+}
+
 bool Engine::isRamping() const noexcept
 {
     return transformRamp.isSmoothing() || motionRamp.isSmoothing() || diffuseRamp.isSmoothing() ||
@@ -256,9 +264,7 @@ void Engine::runStages (const EngineParameters& parameters, double bpm, int numS
     const SampleAmounts amounts {
         transformAmount, EngineMath::unitValue (parameters.motion) * transformAmount,
         EngineMath::unitValue (parameters.diffuse) * transformAmount, filterMixRamp.getTargetValue(),
-        (0.025 + 0.19 * static_cast<double> (EngineMath::unitValue (parameters.grains.drift)) *
-                     static_cast<double> (transformAmount)) *
-            EngineMath::kPhaseTwoPi / sampleRate
+        driftStep (static_cast<double> (EngineMath::unitValue (parameters.grains.drift)), transformAmount)
     };
     renderSpan (0, numSamples, bpm, colorShape (EngineMath::unitValue (parameters.color) * transformAmount),
                 feedbackGain (EngineMath::unitValue (parameters.feedback), transformAmount),
@@ -279,8 +285,7 @@ void Engine::runRampingStages (const EngineParameters& parameters, double bpm, i
         const auto transformAmount = transformRamp.getNextValue();
         return SampleAmounts { transformAmount, motionRamp.getNextValue() * transformAmount,
                                diffuseRamp.getNextValue() * transformAmount, filterMixRamp.getNextValue(),
-                               (0.025 + 0.19 * drift * static_cast<double> (transformAmount)) *
-                                   EngineMath::kPhaseTwoPi / sampleRate };
+                               driftStep (drift, transformAmount) };
     };
 
     for (int start = 0; start < numSamples; start += kCoefficientStep)

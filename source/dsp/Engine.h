@@ -86,6 +86,8 @@ private:
     struct SampleAmounts;
     void setRampTargets (const EngineParameters& parameters) noexcept;
     bool isRamping() const noexcept;
+    // The drift phase's step per sample: a slow sway that quickens with drift and transform.
+    double driftStep (double driftUnit, float transformAmount) const noexcept;
     void runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
     void runRampingStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
     template <typename NextAmounts>

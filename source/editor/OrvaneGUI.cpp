@@ -44,15 +44,17 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
         refreshValueLabel (index);
     setFocusOrder();
 
-    powerParameter = processor.getParameterTree().getRawParameterValue (idOf (Param::power));
-    powerLevel = powerParameter != nullptr && powerParameter->load() >= 0.5f ? 1.0f : 0.0f;
+    for (const auto& spec : kParameterTable)
+        rawValues[static_cast<std::size_t> (spec.param)] =
+            processor.getParameterTree().getRawParameterValue (spec.id);
+    powerLevel = plainValue (Param::power) >= 0.5f ? 1.0f : 0.0f;
     lastTickMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (kTimerIntervalMs);
 }
 
 float OrvaneGUI::plainValue (Param param) const
 {
-    const auto* value = processor.getParameterTree().getRawParameterValue (idOf (param));
+    const auto* value = rawValues[static_cast<std::size_t> (param)];
     return value != nullptr ? value->load() : 0.0f;
 }
 
@@ -282,7 +284,7 @@ void OrvaneGUI::resized()
 
 void OrvaneGUI::timerCallback()
 {
-    const auto powerOn = powerParameter != nullptr && powerParameter->load() >= 0.5f;
+    const auto powerOn = plainValue (Param::power) >= 0.5f;
     powerLevel = powerOn ? powerLevel + (1.0f - powerLevel) * 0.22f : 0.0f;
 
     setAlphaIfChanged (logo, 0.5f + 0.42f * powerLevel);

@@ -119,7 +119,8 @@ private:
     BrandLogoSimple logo;
 
     PanelLayout layout;
-    std::atomic<float>* powerParameter = nullptr;
+    // The parameters' plain values, looked up once; read by every tick and paint.
+    std::array<std::atomic<float>*, kParameterCount> rawValues {};
     float powerLevel = 1.0f;
     float clearFlash = 0.0f;
     double lastTickMs = 0.0;

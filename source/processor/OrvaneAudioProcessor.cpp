@@ -15,11 +15,11 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    for (size_t i = 0; i < kParameterTable.size(); ++i)
-        rawParameters[i] = parameters.getRawParameterValue (kParameterTable[i].id);
-
     for (const auto& spec : kParameterTable)
+    {
+        rawParameters[static_cast<size_t> (spec.param)] = parameters.getRawParameterValue (spec.id);
         parameters.addParameterListener (spec.id, this);
+    }
 
     presetSession.getUserDataStore().setProductInfo (productInfo);
 }
