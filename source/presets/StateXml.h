@@ -3,17 +3,31 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
-// Reading of state and preset XML from outside: host state bytes and preset files.
+// Reading of XML from outside: host state bytes, preset files and the settings file.
 //
-// The framework's XML parser recurses once per nesting level, so a hostile document nested some
-// hundred thousand levels deep overflows the stack, and it loops forever on a processing
-// instruction followed by text inside an element. States and presets are two levels deep and hold
-// no processing instruction after the declaration, so documents nested deeper than
-// kMaximumStateXmlDepth or with one inside an element are refused before they reach the parser.
+// Such text may have been crafted to hurt, and the framework's own XML parser recurses once per
+// nesting level and has inputs on which it never returns. Outside XML is therefore read by expat,
+// a non-recursive parser, and the element tree is built from its events within fixed limits.
+// States, presets and settings are two levels deep with about a hundred elements, attributes and
+// texts together, so these limits refuse nothing they hold; they keep the time and memory a
+// hostile document can take linear in its size.
 inline constexpr int kMaximumStateXmlDepth = 64;
+inline constexpr int kMaximumStateXmlItems = 8192; // elements, attributes and texts together
+inline constexpr size_t kMaximumStateXmlBytes = 16 * 1024 * 1024;
 
-// The parsed document, or nothing when the text is not well-formed or is refused as above.
+// The root element of the plug-in's state, in host state and preset files alike.
+inline constexpr const char* kStateTreeType = "PARAMETERS";
+
+// The parsed document, or nothing when the text is not well-formed XML, holds a document type
+// declaration or a processing instruction inside an element, uses element or attribute names
+// outside ASCII, or exceeds a limit above.
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
+
+// The same for the UTF-8 bytes of a document; a NUL byte ends the text.
+std::unique_ptr<juce::XmlElement> parseStateXmlFromUtf8 (const char* text, size_t numBytes);
+
+// The same for a file, which is not read at all when it is larger than the byte limit.
+std::unique_ptr<juce::XmlElement> parseStateXmlFile (const juce::File& file);
 
 // Host state bytes in the framework's wrapping: the magic number "VC2!", a little-endian length
 // and the XML text as UTF-8, cut to the bytes present. Nothing when they do not decode.

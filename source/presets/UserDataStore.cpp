@@ -81,11 +81,8 @@ bool UserDataStore::loadPreset (const juce::String& name, juce::ValueTree& state
 
 bool UserDataStore::readPresetFile (const juce::File& file, juce::ValueTree& state)
 {
-    if (! file.existsAsFile())
-        return false;
-
-    const auto xml = parseStateXml (file.loadFileAsString());
-    if (xml == nullptr)
+    const auto xml = parseStateXmlFile (file);
+    if (xml == nullptr || ! xml->hasTagName (kStateTreeType))
         return false;
 
     state = juce::ValueTree::fromXml (*xml);

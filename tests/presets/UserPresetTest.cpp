@@ -1,3 +1,4 @@
+#include "support/HostileXml.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateTestSupport.h"
 
@@ -131,14 +132,18 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (presetFolder().getChildFile ("Text.xml").replaceWithText ("just some words"));
     ASSERT_TRUE (presetFolder().getChildFile ("Folder.xml").createDirectory());
-    const auto deeplyNested = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 200000);
-    ASSERT_TRUE (presetFolder().getChildFile ("Deep.xml").replaceWithText (deeplyNested));
-    ASSERT_TRUE (
-        presetFolder().getChildFile ("Endless.xml").replaceWithText ("<PARAMETERS><?x?>text</PARAMETERS>"));
+    juce::StringArray names { "Text", "Folder", "Missing" };
+    for (const auto& hostile : hostileXmlDocuments())
+    {
+        const auto name = "Hostile " + juce::String (names.size());
+        ASSERT_TRUE (presetFolder().getChildFile (name + ".xml").replaceWithText (hostile.text))
+            << hostile.what;
+        names.add (name);
+    }
     processor.setCurrentPreset ("Mine", true, true);
     const auto before = processor.getStateTree();
 
-    for (const auto* name : { "Text", "Folder", "Missing", "Deep", "Endless" })
+    for (const auto& name : names)
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before)) << name;

@@ -1,5 +1,6 @@
 // orvane-render run as a user runs it: a separate process on files in a temporary folder.
 
+#include "support/HostileXml.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ struct RunResult
 class RenderToolTest : public ::testing::Test
 {
 protected:
-    RunResult run (const juce::StringArray& arguments)
+    // A run that has not ended after timeoutMs is killed and reports exit code -1 and "hung".
+    RunResult run (const juce::StringArray& arguments, int timeoutMs = 120000)
     {
         juce::StringArray command { ORVANE_RENDER_PATH };
         command.addArray (arguments);
@@ -25,8 +27,13 @@ protected:
         RunResult result;
         if (! process.start (command))
             return result;
+        if (! process.waitForProcessToFinish (timeoutMs))
+        {
+            process.kill();
+            result.output = "hung";
+            return result;
+        }
         result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
         result.exitCode = static_cast<int> (process.getExitCode());
         return result;
     }
@@ -186,6 +193,22 @@ TEST_F (RenderToolTest, BadInputFailsClearlyAndLeavesNoOutput)
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
         EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore)
             << "no output or temporary file is left: " << c.arguments.joinIntoString (" ");
+    }
+}
+
+// Each of these crashed or hung the renderer, as it would a host, before outside XML was read
+// by a non-recursive parser. A run that has not ended after 20 s counts as hung.
+TEST_F (RenderToolTest, HostilePresetFilesAreRefused)
+{
+    const auto input = writeInput ("in.wav", 2, 0.1);
+    for (const auto& hostile : hostileXmlDocuments())
+    {
+        ASSERT_TRUE (juce::File (path ("hostile.xml")).replaceWithText (hostile.text));
+        const auto result = run ({ input, path ("out.wav"), "--preset-file", path ("hostile.xml") }, 20000);
+        EXPECT_EQ (result.exitCode, 1) << hostile.what << ": " << result.output;
+        EXPECT_TRUE (result.output.contains ("cannot load preset file"))
+            << hostile.what << ": " << result.output;
+        EXPECT_FALSE (juce::File (path ("out.wav")).exists()) << hostile.what;
     }
 }
 
