@@ -27,10 +27,6 @@ void CaptureBuffer::prepare (double sampleRate, int)
 
 void CaptureBuffer::reset() noexcept
 {
-    if (buffer.getNumSamples() == 0)
-        return;
-
-    buffer.clear();
     writeIndex = 0;
     capturedSamples = 0;
 }

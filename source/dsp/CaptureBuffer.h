@@ -27,7 +27,8 @@ public:
     // write position; a new length starts from a zero-filled, empty ring.
     void prepare (double sampleRate, int maximumBlockSize);
 
-    // Empties the capture: zero content, write index 0, nothing captured.
+    // Empties the capture: write index 0, nothing captured. The old frames stay in memory, since
+    // clearing megabytes would stall the audio thread; grains read only frames captured since.
     void reset() noexcept;
 
     // Records one frame: the input plus tanh of the scaled feedback source, clamped to +-4.

@@ -24,6 +24,9 @@ constexpr int kNewestFramesKept = 8;
 constexpr int kStartMargin = 16;
 constexpr int kMaterialMargin = 24;
 constexpr double kFanSpacing = 0.045;
+// Frames a reverse grain's read moves away from the write position per sample of its length, at
+// most: one for its own step and one for the capture's.
+constexpr int kReverseTravel = 2;
 
 // Level and pan: a fully panned grain keeps 0.18 of its level on the far side.
 constexpr double kGrainLevel = 0.92;
@@ -192,7 +195,7 @@ GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSe
 size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
                                 int captureLength) noexcept
 {
-    const auto directionDraw = nextRandom01();
+    const auto reverse = burst.reverseChance > nextRandom01();
     if (burst.available <= burst.length + kMaterialMargin)
         return kMaxGrains;
 
@@ -203,6 +206,16 @@ size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, in
         std::sin (burst.driftPhase + 0.31 * index) * static_cast<double> (burst.drift) * burst.wobbleRange;
     auto back = wobble + (static_cast<double> (jitterDraw) * burst.jitterRange + burst.base + offset);
     back = back < burst.minBack ? burst.minBack : std::min (back, static_cast<double> (burst.available));
+
+    // A reverse grain moves away from the write position, by up to two frames per sample while the
+    // capture runs, so it starts early enough to end inside the material it may read.
+    if (reverse)
+    {
+        const auto reverseLimit = burst.available - kReverseTravel * burst.length;
+        if (reverseLimit < burst.minBack)
+            return kMaxGrains;
+        back = std::min (back, static_cast<double> (reverseLimit));
+    }
 
     // No voice stealing: a full pool drops the grain.
     if (activeGrains == kMaxGrains)
@@ -218,7 +231,7 @@ size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, in
     auto& grain = grains[slot];
     grain.active = true;
     grain.position = wrapPosition (writeIndex - back, captureLength);
-    grain.increment = burst.reverseChance > directionDraw ? -1.0 : 1.0;
+    grain.increment = reverse ? -1.0 : 1.0;
     grain.age = 0;
     grain.length = burst.length;
     grain.fadeLength = burst.fadeLength;

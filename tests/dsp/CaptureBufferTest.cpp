@@ -130,6 +130,8 @@ TEST (CaptureBuffer, WritesTheInputPlusSaturatedFeedbackClampedToFour)
     }
 }
 
+// Emptying forgets the frames rather than zeroing them: grains read only what was captured since
+// (GrainVoices.EveryReadStaysInsideTheCapturedWindow), and the audio thread never clears megabytes.
 TEST (CaptureBuffer, ClearEmptiesTheRing)
 {
     CaptureBuffer capture;
@@ -144,9 +146,9 @@ TEST (CaptureBuffer, ClearEmptiesTheRing)
 
     EXPECT_EQ (capture.getWriteIndex(), 0);
     EXPECT_EQ (capture.getCapturedSamples(), 0);
-    for (int channel = 0; channel < 2; ++channel)
-        EXPECT_EQ (capture.getBuffer().findMinMax (channel, 0, capture.getLength()),
-                   juce::Range<float> (0.0f, 0.0f));
+    capture.write (0.25f, 0.25f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ (capture.getCapturedSamples(), 1);
+    EXPECT_EQ (capture.getBuffer().getSample (0, 0), 0.25f);
 }
 
 TEST (CaptureBuffer, FeedbackGainScalesWithAmountAndTransform)

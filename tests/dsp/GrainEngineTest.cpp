@@ -556,3 +556,89 @@ TEST (GrainVoices, ResetIdlesEverySlotAndKeepsTheGenerator)
     EXPECT_EQ (silent.left, 0.0f);
     EXPECT_EQ (silent.right, 0.0f);
 }
+
+// Every read of every grain, at every sample, lies among the frames captured since the last reset
+// and within the capture length, and never reaches the frame the next write replaces: forward and
+// reverse grains alike, while the capture fills, runs full, is frozen, or is cut shorter while frozen.
+TEST (GrainVoices, EveryReadStaysInsideTheCapturedWindow)
+{
+    enum class Capture
+    {
+        filling,
+        running,
+        frozen,
+        cutWhileFrozen
+    };
+    struct Scenario
+    {
+        const char* name;
+        Capture capture;
+    };
+    const Scenario scenarios[] = { { "filling", Capture::filling },
+                                   { "full and running", Capture::running },
+                                   { "full and frozen", Capture::frozen },
+                                   { "length cut while frozen", Capture::cutWhileFrozen } };
+
+    for (const auto& scenario : scenarios)
+        for (const auto reverse : { 0.0f, 100.0f })
+            for (const auto position : { 0.0f, 80.0f, 100.0f })
+            {
+                SCOPED_TRACE (juce::String (scenario.name) + (reverse > 0.0f ? ", reverse" : ", forward") +
+                              ", position " + juce::String (position));
+                Rig rig (kRate);
+                rig.parameters.grainSize = 200.0f;
+                rig.parameters.grainRate = 30.0f;
+                rig.parameters.density = 4;
+                rig.parameters.jitter = 100.0f;
+                rig.parameters.drift = 100.0f;
+                rig.parameters.captureLength = scenario.capture == Capture::cutWhileFrozen ? 8.0f : 3.0f;
+                rig.parameters.position = position;
+                rig.parameters.reverse = reverse;
+
+                // Old material everywhere in the ring: a read of it would go unnoticed by ear.
+                rig.record (rig.capture.getLength() + 1000);
+                if (scenario.capture == Capture::filling)
+                    rig.capture.reset();
+
+                const auto frozen =
+                    scenario.capture == Capture::frozen || scenario.capture == Capture::cutWhileFrozen;
+                const auto seconds = 3.0;
+                auto checkFrom = 0;
+                auto grainsChecked = 0;
+                auto driftPhase = 0.0;
+                for (int tick = 0; tick < static_cast<int> (seconds * kRate); ++tick)
+                {
+                    if (scenario.capture == Capture::cutWhileFrozen && tick == static_cast<int> (0.5 * kRate))
+                    {
+                        rig.parameters.captureLength = 1.0f;
+                        // Grains started before the cut may finish where they are.
+                        checkFrom = tick + static_cast<int> (0.3 * kRate);
+                    }
+                    driftPhase = std::fmod (driftPhase + 0.0005, 6.2831853);
+                    rig.schedule (kBpm, 1.0f, driftPhase);
+
+                    if (tick >= checkFrom)
+                    {
+                        const auto window = std::min (
+                            rig.capture.getCapturedSamples(),
+                            static_cast<int> (static_cast<double> (rig.parameters.captureLength) * kRate));
+                        for (const auto& grain : rig.engine.getGrains())
+                        {
+                            if (! grain.active)
+                                continue;
+                            const auto frame = std::floor (grain.position);
+                            const auto farthest =
+                                wrapPosition (rig.capture.getWriteIndex() - frame, rig.capture.getLength());
+                            ASSERT_GE (farthest - 1.0, 1.0)
+                                << "tick " << tick << ": reads the frame being replaced";
+                            ASSERT_LE (farthest, window) << "tick " << tick << ": reads outside the window";
+                            ++grainsChecked;
+                        }
+                    }
+                    rig.engine.renderGrains (rig.capture);
+                    if (! frozen)
+                        rig.record (1);
+                }
+                EXPECT_GT (grainsChecked, 10000) << "grains must have played";
+            }
+}
