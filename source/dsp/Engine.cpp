@@ -159,7 +159,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
         buffer.clear (channel, 0, numSamples);
 
     publish (parameters);
-    transport.blockEnds (ppqValid, ppq, numSamples, sampleRate, bpm);
+    transport.blockEnds (ppqValid, ppq, numSamples, sampleRate, hostTransport.bpm);
 }
 
 // The amounts that act on the signal at one sample.

@@ -1,5 +1,7 @@
 #include "dsp/TransportTracker.h"
 
+#include "dsp/EngineMath.h"
+
 #include <cmath>
 
 void TransportTracker::reset() noexcept
@@ -27,7 +29,10 @@ bool TransportTracker::blockStarts (bool isPlaying, bool ppqValid, double ppq) n
 void TransportTracker::blockEnds (bool ppqValid, double ppq, int numSamples, double sampleRate,
                                   double bpm) noexcept
 {
+    // The host's own tempo, whatever it is: a tempo replaced for the grains' timing would predict
+    // the wrong position and make every block look like a jump.
+    const auto tempo = std::isfinite (bpm) && bpm > 0.0 ? bpm : EngineMath::kFallbackTempo;
     expectedPpqValid = ppqValid;
     if (ppqValid)
-        expectedPpq = ppq + numSamples / (sampleRate * 60.0 / bpm);
+        expectedPpq = ppq + numSamples / (sampleRate * 60.0 / tempo);
 }

@@ -12,7 +12,8 @@ public:
     // Called once per processed block with the host's state at its start; true means reset.
     bool blockStarts (bool isPlaying, bool ppqValid, double ppq) noexcept;
 
-    // Called at the end of a processed block of numSamples at the given rate and tempo.
+    // Called at the end of a processed block of numSamples at the given rate and the tempo the host
+    // reported; a tempo that is not finite and positive counts as 120 BPM.
     void blockEnds (bool ppqValid, double ppq, int numSamples, double sampleRate, double bpm) noexcept;
 
 private:
