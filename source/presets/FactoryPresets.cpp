@@ -39,10 +39,10 @@ juce::StringArray factoryPresetNames()
     return names;
 }
 
-const FactoryPresetValues& findFactoryPreset (const juce::String& name)
+const FactoryPresetValues* findFactoryPreset (const juce::String& name)
 {
     for (const auto& preset : kPresets)
         if (name == preset.name)
-            return preset.values;
-    return kPresets.back().values;
+            return &preset.values;
+    return nullptr;
 }

@@ -20,5 +20,5 @@ using FactoryPresetValues = std::array<float, kFactoryPresetParameters.size()>;
 // The factory preset names in menu order.
 juce::StringArray factoryPresetNames();
 
-// The preset of exactly this name, letter case included; any other name gives "Event Horizon".
-const FactoryPresetValues& findFactoryPreset (const juce::String& name);
+// The preset of exactly this name, letter case included; nothing for any other name.
+const FactoryPresetValues* findFactoryPreset (const juce::String& name);

@@ -100,11 +100,9 @@ void applyFactoryValues (Parameters& parameters, const FactoryPresetValues& valu
 } // namespace
 
 PresetSession::PresetSession (PresetStateOwner& ownerToUse,
-                              juce::AudioProcessorValueTreeState& parametersToUse,
-                              const juce::CriticalSection& callbackLockToUse)
+                              juce::AudioProcessorValueTreeState& parametersToUse)
     : owner (ownerToUse)
     , parameters (parametersToUse)
-    , callbackLock (callbackLockToUse)
     , currentPresetName (kNoPresetName)
 {
 }
@@ -145,7 +143,7 @@ bool PresetSession::isCurrentPresetUser() const
 
 void PresetSession::markModified() noexcept
 {
-    if (! isApplyingState.load())
+    if (applyingStateDepth.load() == 0)
         currentPresetModified.store (true);
 }
 
@@ -171,20 +169,24 @@ juce::StringArray PresetSession::getFactoryPresetNames()
     return factoryPresetNames();
 }
 
-void PresetSession::loadFactoryPreset (const juce::String& name)
+bool PresetSession::loadFactoryPreset (const juce::String& name)
 {
+    const auto* values = findFactoryPreset (name);
+    if (values == nullptr)
+        return false;
+
     beginUndoableEdit ("Factory Preset");
-    {
-        // No block may run on a half-applied preset.
-        const juce::ScopedLock lock (callbackLock);
-        const ScopedApplyingState applying (*this);
-        const auto levels = keepLevels (parameters);
-        applyFactoryValues (parameters, findFactoryPreset (name));
-        restoreLevels (parameters, levels);
-        owner.resetEngine (false);
-    }
+    owner.changeParametersTogether (
+        [this, values]
+        {
+            const ScopedApplyingState applying (*this);
+            const auto levels = keepLevels (parameters);
+            applyFactoryValues (parameters, *values);
+            restoreLevels (parameters, levels);
+        });
     setCurrentPreset (name, false, false);
     endUndoableEdit();
+    return true;
 }
 
 juce::StringArray PresetSession::getUserPresetNames() const
@@ -223,14 +225,15 @@ bool PresetSession::loadPresetFile (const juce::File& file)
 void PresetSession::applyUserPreset (const juce::ValueTree& state, const juce::String& name)
 {
     beginUndoableEdit ("Load User Preset");
-    {
-        // Held across both steps, so that no block plays the file's power and output.
-        const juce::ScopedLock lock (callbackLock);
-        const auto levels = keepLevels (parameters);
-        owner.applyStateTree (state, false);
-        const ScopedApplyingState applying (*this);
-        restoreLevels (parameters, levels);
-    }
+    // One change for both steps, so that no block plays the file's power and output.
+    owner.changeParametersTogether (
+        [this, &state]
+        {
+            const auto levels = keepLevels (parameters);
+            owner.applyStateTree (state, false);
+            const ScopedApplyingState applying (*this);
+            restoreLevels (parameters, levels);
+        });
     setCurrentPreset (name, true, false);
     endUndoableEdit();
 }

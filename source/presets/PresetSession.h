@@ -3,53 +3,53 @@
 #include "presets/UserDataStore.h"
 
 #include <atomic>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // What a preset session needs of the processor that owns it: the whole state as a tree, taken
-// and given back.
+// and given back, and parameter changes that reach the audio thread as one.
 class PresetStateOwner
 {
 public:
     virtual ~PresetStateOwner() = default;
 
     virtual juce::ValueTree getStateTree() = 0;
-    // Takes the parameters (and the preset tracking when restorePresetInfo is set) from the tree
-    // under the audio callback's lock, and stops the grains.
+    // Takes the parameters (and the preset tracking when restorePresetInfo is set) from the tree as
+    // one change, and stops the grains.
     virtual void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo) = 0;
-    // Stops the grains and clears the effect tails; the caller holds the audio callback's lock.
-    virtual void resetEngine (bool clearCapture) noexcept = 0;
+    // Runs `change`, a series of parameter edits, so that no audio block sees part of it: blocks
+    // keep the values from before until it ends, then stop the grains and take the new values.
+    // Calls nest. The audio thread never waits for it.
+    virtual void changeParametersTogether (const std::function<void()>& change) = 0;
 };
 
 // The current preset and its modified mark, factory and user preset loading, and the whole-state
 // undo history. Message thread, but for the tracking reads and markModified, which are safe from
 // any thread.
 //
-// Lock order for every load: the audio callback's lock around the change of parameters and the
-// engine reset, released before the preset name is set (under presetLock) and the undo step is
-// recorded.
+// Every load changes the parameters as one change of the owner's, then sets the preset name (under
+// presetLock) and records the undo step.
 class PresetSession
 {
 public:
-    PresetSession (PresetStateOwner& owner, juce::AudioProcessorValueTreeState& parameters,
-                   const juce::CriticalSection& callbackLock);
+    PresetSession (PresetStateOwner& owner, juce::AudioProcessorValueTreeState& parameters);
 
-    // Sets the flag that keeps parameter changes from marking the preset as modified, and gives
-    // back what it was when it ends, so that guards nest.
+    // Keeps parameter changes from marking the preset as modified while at least one guard lives,
+    // on whichever thread; guards nest and overlap.
     class ScopedApplyingState
     {
     public:
         explicit ScopedApplyingState (PresetSession& session) noexcept
-            : flag (session.isApplyingState)
-            , previous (flag.exchange (true))
+            : depth (session.applyingStateDepth)
         {
+            ++depth;
         }
-        ~ScopedApplyingState() { flag.store (previous); }
+        ~ScopedApplyingState() { --depth; }
         ScopedApplyingState (const ScopedApplyingState&) = delete;
         ScopedApplyingState& operator= (const ScopedApplyingState&) = delete;
 
     private:
-        std::atomic<bool>& flag;
-        bool previous;
+        std::atomic<int>& depth;
     };
 
     // Tracking. An empty name means no preset.
@@ -78,7 +78,7 @@ public:
 
     // Presets
     static juce::StringArray getFactoryPresetNames();
-    void loadFactoryPreset (const juce::String& name);
+    bool loadFactoryPreset (const juce::String& name);
     juce::StringArray getUserPresetNames() const;
     bool saveUserPreset (const juce::String& name);
     bool loadUserPreset (const juce::String& name);
@@ -105,7 +105,6 @@ private:
 
     PresetStateOwner& owner;
     juce::AudioProcessorValueTreeState& parameters;
-    const juce::CriticalSection& callbackLock;
 
     juce::CriticalSection presetLock;
     UserDataStore userDataStore;
@@ -113,7 +112,7 @@ private:
     juce::String currentPresetName;   // guarded by presetLock
     bool currentPresetIsUser = false; // guarded by presetLock
     std::atomic<bool> currentPresetModified { false };
-    std::atomic<bool> isApplyingState { false };
+    std::atomic<int> applyingStateDepth { 0 };
     std::atomic<bool> isUndoRedoRunning { false };
     bool undoableEditOpen = false;
     juce::ValueTree pendingUndoState;

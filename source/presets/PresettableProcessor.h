@@ -11,7 +11,8 @@ public:
 
     virtual juce::StringArray getFactoryPresetNames() const = 0;
     virtual juce::StringArray getUserPresetNames() const = 0;
-    virtual void loadFactoryPreset (const juce::String& name) = 0;
+    // False, changing nothing, for a name that is no factory preset.
+    virtual bool loadFactoryPreset (const juce::String& name) = 0;
     virtual bool saveUserPreset (const juce::String& name) = 0;
     virtual bool loadUserPreset (const juce::String& name) = 0;
     virtual bool deleteUserPreset (const juce::String& name) = 0;

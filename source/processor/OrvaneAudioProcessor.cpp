@@ -1,6 +1,7 @@
 #include "processor/OrvaneAudioProcessor.h"
 
 #include "editor/OrvaneAudioProcessorEditor.h"
+#include "presets/StateXml.h"
 #include "processor/ParameterLayout.h"
 #include "product/ParameterTable.h"
 
@@ -13,7 +14,7 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , parameters (*this, nullptr, kStateTreeType, createParameterLayout())
 {
     for (const auto& spec : kParameterTable)
     {
@@ -171,7 +172,8 @@ HostTransport OrvaneAudioProcessor::readHostTransport() noexcept
 
 void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, readEngineParameters());
+    lastCompleteParameters = readEngineParameters();
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, lastCompleteParameters);
     announceParameterValuesToLv2Host();
 }
 
@@ -180,9 +182,52 @@ void OrvaneAudioProcessor::releaseResources()
     engine.release();
 }
 
-void OrvaneAudioProcessor::resetEngine (bool clearCapture) noexcept
+void OrvaneAudioProcessor::changeParametersTogether (const std::function<void()>& change)
 {
-    engine.reset (clearCapture);
+    // The generation moves before the first edit and after the last one, so a block that read any
+    // value in between sees it move (a sequence lock, with nesting).
+    struct UnderWay
+    {
+        explicit UnderWay (OrvaneAudioProcessor& p)
+            : processor (p)
+        {
+            processor.parameterChangesUnderWay.fetch_add (1);
+            processor.parameterChangeGeneration.fetch_add (1);
+        }
+        ~UnderWay()
+        {
+            processor.engineResetPending.store (true);
+            processor.parameterChangeGeneration.fetch_add (1);
+            processor.parameterChangesUnderWay.fetch_sub (1);
+        }
+        UnderWay (const UnderWay&) = delete;
+        UnderWay& operator= (const UnderWay&) = delete;
+        OrvaneAudioProcessor& processor;
+    };
+
+    const UnderWay underWay (*this);
+    change();
+}
+
+bool OrvaneAudioProcessor::refreshParameters() noexcept
+{
+    const auto generation = parameterChangeGeneration.load (std::memory_order_acquire);
+    if (parameterChangesUnderWay.load (std::memory_order_acquire) != 0)
+        return false;
+
+    const auto values = readEngineParameters();
+    std::atomic_thread_fence (std::memory_order_acquire);
+    if (parameterChangeGeneration.load (std::memory_order_relaxed) != generation)
+        return false;
+
+    lastCompleteParameters = values;
+    return true;
+}
+
+const EngineParameters& OrvaneAudioProcessor::parametersForNextBlock() noexcept
+{
+    refreshParameters();
+    return lastCompleteParameters;
 }
 
 void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -190,7 +235,15 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const juce::ScopedNoDenormals noDenormals;
     const auto inputChannels = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
     const auto outputChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
-    engine.process (buffer, inputChannels, outputChannels, readEngineParameters(), readHostTransport());
+
+    // A reset asked for by a change that ended belongs to the first block that runs on its values.
+    const auto resetPending = engineResetPending.exchange (false);
+    if (refreshParameters() && resetPending)
+        engine.reset (false);
+    else if (resetPending)
+        engineResetPending.store (true);
+
+    engine.process (buffer, inputChannels, outputChannels, lastCompleteParameters, readHostTransport());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

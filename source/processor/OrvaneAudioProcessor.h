@@ -10,6 +10,24 @@
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The host shell. Which thread may call what:
+//
+// | Methods                                                | Thread                                  |
+// |--------------------------------------------------------|-----------------------------------------|
+// | processBlock                                           | the audio thread, one at a time         |
+// | prepareToPlay, releaseResources                        | the host's, never during processBlock   |
+// | getStateInformation, getStateTree                      | any, also while audio runs              |
+// | setStateInformation, setCurrentProgram                 | any one thread at a time, also while    |
+// |                                                        | audio runs: the audio thread never waits |
+// | parameter changes (host automation, the editor)        | any                                     |
+// | display feed and its accessors, isFrozen, isPowerOn,   | any: atomics and a lock-free feed       |
+// | saved window size, requestClear                        |                                         |
+// | tracking reads (getCurrentPresetName, ...)             | any                                     |
+// | preset loads, saves, renames, deletes, undo and redo,  | the message thread                      |
+// | undoable edits, loadPresetFile, createEditor           |                                         |
+//
+// A state, preset or undo step changes many parameters; it reaches the audio thread as one change
+// (changeParametersTogether), without any lock that the audio thread could wait on.
 class OrvaneAudioProcessor : public juce::AudioProcessor,
                              public PresettableProcessor,
                              public PresetStateOwner,
@@ -62,15 +80,19 @@ public:
     // Empties the capture at the start of the next processed block.
     void requestClear() noexcept { engine.requestClear(); }
 
-    // Returns every voice to idle and clears all effect state; optionally empties the capture too.
-    // Outside processBlock, callers hold the callback lock.
-    void resetEngine (bool clearCapture) noexcept override;
+    // PresetStateOwner
+    void changeParametersTogether (const std::function<void()>& change) override;
+
+    // The values the next block runs on: the parameters as they are, or while a change made with
+    // changeParametersTogether is under way or raced the reading, the last complete ones.
+    // The audio thread's; tests call it where no audio runs.
+    const EngineParameters& parametersForNextBlock() noexcept;
 
     // The whole persistent state: the parameter tree with the preset tracking and the saved editor
     // size as root properties. Host state, user preset files and undo steps all hold this tree.
     juce::ValueTree getStateTree() override;
     // Takes the parameters and the saved editor size from the tree, and the preset tracking too when
-    // restorePresetInfo is set. Holds the callback lock throughout.
+    // restorePresetInfo is set, as one change.
     void applyStateTree (const juce::ValueTree& state, bool restorePresetInfo) override;
 
     // An empty name means no preset.
@@ -79,7 +101,7 @@ public:
     // PresettableProcessor
     juce::StringArray getFactoryPresetNames() const override;
     juce::StringArray getUserPresetNames() const override;
-    void loadFactoryPreset (const juce::String& name) override;
+    bool loadFactoryPreset (const juce::String& name) override;
     bool saveUserPreset (const juce::String& name) override;
     bool loadUserPreset (const juce::String& name) override;
     bool deleteUserPreset (const juce::String& name) override;
@@ -124,6 +146,9 @@ private:
     // After instantiation, a state restore and a preset load every value is sent this way.
     void announceParameterValuesToLv2Host();
 
+    // Reads the parameters into lastCompleteParameters unless a change made together is under way
+    // or raced the reading; true when it read them.
+    bool refreshParameters() noexcept;
     float rawValue (Param param) const noexcept;
     EngineParameters readEngineParameters() const noexcept;
     HostTransport readHostTransport() noexcept;
@@ -133,7 +158,14 @@ private:
     Engine engine;
     std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
-    PresetSession presetSession { *this, parameters, getCallbackLock() };
+    // Changes made together: how many are under way, a count that moves at each start and end, and
+    // the engine reset that follows each. lastCompleteParameters belongs to the audio thread.
+    std::atomic<int> parameterChangesUnderWay { 0 };
+    std::atomic<std::uint32_t> parameterChangeGeneration { 0 };
+    std::atomic<bool> engineResetPending { false };
+    EngineParameters lastCompleteParameters;
+
+    PresetSession presetSession { *this, parameters };
     ProductInfo productInfo = orvaneProductInfo();
 
     // The editor's last size

@@ -53,19 +53,18 @@ void OrvaneAudioProcessor::applyStateTree (const juce::ValueTree& state, bool re
     if (! state.isValid())
         return;
 
-    // No block may run on a half-applied state.
-    const juce::ScopedLock lock (getCallbackLock());
-
     const auto tracking = PresetSession::readTracking (state);
     const auto sizeSet = static_cast<bool> (state.getProperty (WindowProperty::sizeSet, false));
     const auto width = readFloat (state, WindowProperty::width, savedWindowWidth.load());
     const auto height = readFloat (state, WindowProperty::height, savedWindowHeight.load());
 
-    {
-        const PresetSession::ScopedApplyingState applying (presetSession);
-        // A deep copy, so that later parameter changes never write into the caller's tree.
-        parameters.replaceState (withoutNaNValues (state.createCopy(), parameters));
-    }
+    changeParametersTogether (
+        [&]
+        {
+            const PresetSession::ScopedApplyingState applying (presetSession);
+            // A deep copy, so that later parameter changes never write into the caller's tree.
+            parameters.replaceState (withoutNaNValues (state.createCopy(), parameters));
+        });
 
     if (restorePresetInfo)
         presetSession.restoreTracking (tracking);
@@ -76,8 +75,6 @@ void OrvaneAudioProcessor::applyStateTree (const juce::ValueTree& state, bool re
         savedWindowHeight.store (height);
     }
     savedWindowSizeSet.store (sizeSet);
-
-    resetEngine (false);
 }
 
 void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -88,9 +85,9 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Unreadable bytes change nothing, the undo history included.
+    // Unreadable bytes and documents of another kind change nothing, the undo history included.
     const auto xml = parseStateXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
+    if (xml == nullptr || ! xml->hasTagName (kStateTreeType))
         return;
 
     applyStateTree (juce::ValueTree::fromXml (*xml), true);
@@ -118,9 +115,9 @@ juce::StringArray OrvaneAudioProcessor::getUserPresetNames() const
     return presetSession.getUserPresetNames();
 }
 
-void OrvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
+bool OrvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
 {
-    presetSession.loadFactoryPreset (name);
+    return presetSession.loadFactoryPreset (name);
 }
 
 bool OrvaneAudioProcessor::saveUserPreset (const juce::String& name)

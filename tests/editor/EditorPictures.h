@@ -11,7 +11,9 @@ namespace EditorPictures
 // The field's knob values with a factory preset loaded over the defaults.
 inline GranularField::Controls factoryPresetControls (const juce::String& name)
 {
-    const auto& values = findFactoryPreset (name);
+    const auto* found = findFactoryPreset (name);
+    jassert (found != nullptr);
+    const auto& values = *found;
     return GranularField::Controls::read (
         [&values] (Param param)
         {

@@ -19,7 +19,7 @@ public:
 
     juce::StringArray getFactoryPresetNames() const override { return factory; }
     juce::StringArray getUserPresetNames() const override { return user; }
-    void loadFactoryPreset (const juce::String&) override {}
+    bool loadFactoryPreset (const juce::String&) override { return false; }
     bool saveUserPreset (const juce::String&) override { return false; }
     bool loadUserPreset (const juce::String&) override { return false; }
     bool deleteUserPreset (const juce::String&) override { return false; }

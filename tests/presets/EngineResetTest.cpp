@@ -1,5 +1,6 @@
 // Restoring a state, loading a preset, undo and redo stop the grains and clear the effect tails
-// but never throw away the captured audio; recording an undo step changes nothing at all.
+// but never throw away the captured audio; recording an undo step changes nothing at all. The reset
+// belongs to the first block that runs on the new values.
 
 #include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
@@ -14,18 +15,28 @@ const auto kNoise = [] (int channel, long long i) { return 0.5f * noiseAt (chann
 class EngineResetTest : public ::testing::Test
 {
 protected:
+    // Long, single grains started 60 times a second: a dozen or more overlap, while a reset leaves only
+    // the burst of the next block's first sample.
     EngineResetTest()
     {
+        harness.set (idOf (Param::density), 1.0f);
+        harness.set (idOf (Param::grainSize), 800.0f);
+        harness.set (idOf (Param::grainRate), 60.0f);
         harness.run (100, kNoise);
         harness.set (idOf (Param::freeze), 1.0f);
         harness.run (10, kNoise);
         capturedBefore = harness.processor.getCapturedSamples();
     }
 
+    // Runs one sample: the capture grows by that sample only if freeze is off.
     void expectCaptureKeptAndGrainsStopped (const char* what)
     {
-        EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore) << what;
-        EXPECT_EQ (harness.processor.getActiveGrainCount(), 0) << what;
+        harness.process (1, kNoise);
+        const auto frozen = harness.get (idOf (Param::freeze)) >= 0.5f;
+        EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + (frozen ? 0 : 1)) << what;
+        EXPECT_LE (harness.processor.getActiveGrainCount(),
+                   static_cast<int> (harness.get (idOf (Param::density))))
+            << what;
     }
 
     ProcessorHarness harness;
@@ -35,7 +46,7 @@ protected:
 
 TEST_F (EngineResetTest, HostRestoreWhileFrozenKeepsTheFrozenCapture)
 {
-    ASSERT_GT (harness.processor.getActiveGrainCount(), 0);
+    ASSERT_GT (harness.processor.getActiveGrainCount(), 10);
     restoreHostBytes (harness.processor, hostBytes (harness.processor.getStateTree()));
     expectCaptureKeptAndGrainsStopped ("restore");
 
@@ -50,24 +61,25 @@ TEST_F (EngineResetTest, FactoryPresetSwitchesFreezeOffButKeepsTheCapture)
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::freeze)), 0.0f);
 
     harness.run (1, kNoise);
-    EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + 512) << "writing resumes";
+    EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + 1 + 512) << "writing resumes";
 }
 
 TEST_F (EngineResetTest, RecordingAStepResetsNothingButUndoAndRedoDo)
 {
-    ASSERT_GT (harness.processor.getActiveGrainCount(), 0);
     const auto grainsBefore = harness.processor.getActiveGrainCount();
+    ASSERT_GT (grainsBefore, 10);
     harness.processor.beginUndoableEdit ("Edit Orvane");
     harness.set (idOf (Param::mix), 40.0f);
     harness.processor.endUndoableEdit();
     ASSERT_TRUE (harness.processor.canUndo());
-    EXPECT_EQ (harness.processor.getActiveGrainCount(), grainsBefore);
+    harness.process (1, kNoise);
+    EXPECT_GE (harness.processor.getActiveGrainCount(), grainsBefore - 1) << "recording a step";
 
     harness.processor.undo();
     expectCaptureKeptAndGrainsStopped ("undo");
 
-    harness.run (2, kNoise);
-    ASSERT_GT (harness.processor.getActiveGrainCount(), 0);
+    harness.run (20, kNoise);
+    ASSERT_GT (harness.processor.getActiveGrainCount(), 10);
     harness.processor.redo();
     expectCaptureKeptAndGrainsStopped ("redo");
 }

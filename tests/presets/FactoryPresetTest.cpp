@@ -89,7 +89,7 @@ TEST (FactoryPresets, EachPresetSetsItsValuesKeepsPowerAndOutputAndStopsFreeze)
         SCOPED_TRACE (preset.name);
         ProcessorHarness harness;
         setUnusualValues (harness);
-        harness.processor.loadFactoryPreset (preset.name);
+        EXPECT_TRUE (harness.processor.loadFactoryPreset (preset.name));
 
         expectPresetValues (harness, preset);
         EXPECT_EQ (harness.get (idOf (Param::freeze)), 0.0f);
@@ -113,15 +113,17 @@ TEST (FactoryPresets, ReloadingTheSamePresetRecordsNoSecondStep)
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 55.0f);
 }
 
-TEST (FactoryPresets, OtherNamesLoadEventHorizonUnderTheirOwnName)
+TEST (FactoryPresets, OtherNamesAreRefusedAndChangeNothing)
 {
-    for (const auto* name : { "deep space", "EVENT HORIZON", "Soft Drift ", "Unknown" })
+    for (const auto* name : { "deep space", "EVENT HORIZON", "Soft Drift ", "Unknown", "" })
     {
         SCOPED_TRACE (name);
         ProcessorHarness harness;
         setUnusualValues (harness);
-        harness.processor.loadFactoryPreset (name);
-        expectPresetValues (harness, kExpected[13]);
-        EXPECT_EQ (harness.processor.getPresetDisplayName(), name);
+        harness.processor.setCurrentPreset ("Mine", true, true);
+        const auto before = harness.processor.getStateTree();
+        EXPECT_FALSE (harness.processor.loadFactoryPreset (name));
+        EXPECT_TRUE (harness.processor.getStateTree().isEquivalentTo (before));
+        EXPECT_FALSE (harness.processor.canUndo());
     }
 }

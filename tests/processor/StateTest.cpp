@@ -1,3 +1,4 @@
+#include "support/HostileXml.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateTestSupport.h"
 
@@ -171,6 +172,12 @@ TEST (HostState, UnreadableBytesChangeNothing)
         bytes.copyFrom (&littleEndian, 4, 4);
         return bytes;
     };
+    auto withNulAt = [&valid] (size_t offset)
+    {
+        auto bytes = valid;
+        bytes[offset] = 0;
+        return bytes;
+    };
     const auto wrap = [] (const juce::String& text, std::uint32_t length)
     {
         juce::MemoryBlock bytes;
@@ -189,15 +196,12 @@ TEST (HostState, UnreadableBytesChangeNothing)
     const char brokenCharacter[] = "VC2!\x0e\0\0\0<PARAMETERS/>\xe0";
     const juce::MemoryBlock notUtf8 (brokenCharacter, sizeof (brokenCharacter));
 
-    // The framework's parser recurses per level: this depth would overflow the stack.
-    const auto deeplyNested = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 200000);
-
     struct Case
     {
-        const char* what;
+        juce::String what;
         juce::MemoryBlock bytes;
     };
-    const Case cases[] = {
+    std::vector<Case> cases {
         { "eight bytes of garbage", juce::MemoryBlock ("\x13\x37\xca\xfe\x00\x42\xff\x01", 8) },
         { "the first eight bytes of a valid state", juce::MemoryBlock (validBytes, 8) },
         { "wrong magic number", withMagic ("VC3!") },
@@ -208,16 +212,16 @@ TEST (HostState, UnreadableBytesChangeNothing)
         { "a truncated document",
           wrap (truncated, static_cast<std::uint32_t> (truncated.getNumBytesAsUTF8())) },
         { "a 100 MB length over a truncated document", wrap (truncated, hundredMegabytes) },
-        { "a deeply nested document",
-          wrap (deeplyNested, static_cast<std::uint32_t> (deeplyNested.length())) },
-        // The framework's parser would never return from this one.
-        { "a processing instruction inside an element", wrap ("<PARAMETERS><?x?>text</PARAMETERS>", 34) },
         { "text that is not UTF-8", notUtf8 },
+        { "a NUL byte inside the text", withNulAt (valid.getSize() / 2) },
     };
+    for (const auto& hostile : hostileXmlDocuments())
+        cases.push_back ({ hostile.what, wrap (hostile.text, static_cast<std::uint32_t> (
+                                                                 hostile.text.getNumBytesAsUTF8())) });
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
+        SCOPED_TRACE (c.what.toStdString());
         ProcessorHarness target;
         target.processor.setSavedWindowSize (1300.0f, 774.0f);
         makeUndoAndRedoAvailable (target);
@@ -268,50 +272,66 @@ TEST (HostState, ReadsTheStoredHostState)
 
 namespace
 {
-// Counts parameter changes made while another thread could still take the callback lock, i.e.
-// changes an audio block could have seen half-way through.
-class UnlockedChangeCounter : private juce::AudioProcessorParameter::Listener
+// The engine's values as one comparable tuple.
+auto asTuple (const EngineParameters& p)
 {
+    const auto& g = p.grains;
+    return std::make_tuple (p.power, p.transform, p.feedback, p.freeze, p.hpf, p.lpf, p.motion, p.diffuse,
+                            p.space, p.spaceSize, p.color, p.width, p.mix, p.output, g.grainSize, g.grainRate,
+                            g.rateSync, g.density, g.captureLength, g.position, g.jitter, g.drift, g.reverse,
+                            g.spread, g.smooth);
+}
+
+// At every parameter change of a state or preset being applied, asks from another thread, as the
+// audio thread would: can it take the callback lock at once, and does the next block run on the
+// values from before the change, all of them?
+class ApplyWatcher : private juce::AudioProcessorParameter::Listener
+{
+    OrvaneAudioProcessor& processor;
+
 public:
-    explicit UnlockedChangeCounter (OrvaneAudioProcessor& processorToWatch)
+    explicit ApplyWatcher (OrvaneAudioProcessor& processorToWatch)
         : processor (processorToWatch)
+        , before (processor.parametersForNextBlock())
     {
         for (auto* parameter : processor.getParameters())
             parameter->addListener (this);
     }
 
-    ~UnlockedChangeCounter() override
+    ~ApplyWatcher() override
     {
         for (auto* parameter : processor.getParameters())
             parameter->removeListener (this);
     }
 
-    UnlockedChangeCounter (const UnlockedChangeCounter&) = delete;
-    UnlockedChangeCounter& operator= (const UnlockedChangeCounter&) = delete;
+    ApplyWatcher (const ApplyWatcher&) = delete;
+    ApplyWatcher& operator= (const ApplyWatcher&) = delete;
 
     int changes = 0;
-    int unlockedChanges = 0;
+    int blockedChanges = 0;
+    int halfAppliedBlocks = 0;
+    const EngineParameters before;
 
 private:
     void parameterValueChanged (int, float) override
     {
         ++changes;
-        auto audioThreadCouldEnter = false;
         std::thread audioThread (
-            [this, &audioThreadCouldEnter]
+            [this]
             {
-                audioThreadCouldEnter = processor.getCallbackLock().tryEnter();
-                if (audioThreadCouldEnter)
-                    processor.getCallbackLock().exit();
+                if (! processor.getCallbackLock().tryEnter())
+                {
+                    ++blockedChanges;
+                    return;
+                }
+                if (asTuple (processor.parametersForNextBlock()) != asTuple (before))
+                    ++halfAppliedBlocks;
+                processor.getCallbackLock().exit();
             });
         audioThread.join();
-        if (audioThreadCouldEnter)
-            ++unlockedChanges;
     }
 
     void parameterGestureChanged (int, bool) override {}
-
-    OrvaneAudioProcessor& processor;
 };
 } // namespace
 
@@ -327,19 +347,15 @@ TEST (StateApply, NoBlockSeesAHalfAppliedStateOrPreset)
     struct Case
     {
         const char* what;
-        std::function<void (OrvaneAudioProcessor&)> apply;
+        std::function<void (OrvaneAudioProcessor&)> prepare, apply;
     };
+    const auto nothing = [] (auto&) {};
     const Case cases[] = {
-        { "host state", [&] (auto& p) { restoreHostBytes (p, editedBytes); } },
-        { "factory preset", [] (auto& p) { p.loadFactoryPreset ("Deep Space"); } },
+        { "host state", nothing, [&] (auto& p) { restoreHostBytes (p, editedBytes); } },
+        { "factory preset", nothing, [] (auto& p) { p.loadFactoryPreset ("Deep Space"); } },
         // The file's power and output are replaced by the current ones; no block may play them.
-        { "user preset", [] (auto& p) { EXPECT_TRUE (p.loadUserPreset ("Edited")); } },
-        { "undo",
-          [] (auto& p)
-          {
-              p.loadFactoryPreset ("Pulse Dust");
-              p.undo();
-          } },
+        { "user preset", nothing, [] (auto& p) { EXPECT_TRUE (p.loadUserPreset ("Edited")); } },
+        { "undo", [] (auto& p) { p.loadFactoryPreset ("Pulse Dust"); }, [] (auto& p) { p.undo(); } },
     };
 
     for (const auto& c : cases)
@@ -348,9 +364,13 @@ TEST (StateApply, NoBlockSeesAHalfAppliedStateOrPreset)
         ProcessorHarness target;
         target.processor.getUserDataStore().setApplicationDataFolder (appData.get());
         target.set (idOf (Param::freeze), 1.0f);
-        UnlockedChangeCounter counter (target.processor);
+        c.prepare (target.processor);
+        ApplyWatcher watcher (target.processor);
         c.apply (target.processor);
-        EXPECT_GT (counter.changes, 2);
-        EXPECT_EQ (counter.unlockedChanges, 0);
+        EXPECT_GT (watcher.changes, 2);
+        EXPECT_EQ (watcher.blockedChanges, 0) << "the audio thread never waits for an apply";
+        EXPECT_EQ (watcher.halfAppliedBlocks, 0);
+        EXPECT_NE (asTuple (target.processor.parametersForNextBlock()), asTuple (watcher.before))
+            << "the block after the apply runs on the new values";
     }
 }
