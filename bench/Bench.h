@@ -34,4 +34,5 @@ void registerProcessorBenchmarks();
 void registerStageBenchmarks();
 void registerPanelBenchmarks();
 void registerFieldBenchmarks();
+void registerWorstBlockBenchmarks();
 } // namespace Bench

@@ -105,6 +105,7 @@ int main (int argc, char** argv)
     Bench::registerStageBenchmarks();
     Bench::registerPanelBenchmarks();
     Bench::registerFieldBenchmarks();
+    Bench::registerWorstBlockBenchmarks();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

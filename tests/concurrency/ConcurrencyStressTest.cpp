@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -140,4 +141,41 @@ TEST (ConcurrencyStress, AudioStateAutomationPresetsAndUndoTogether)
     EXPECT_NE (juce::AudioProcessor::getXmlFromBinary (finalState.getData(),
                                                        static_cast<int> (finalState.getSize())),
                nullptr);
+}
+
+// Two threads applying states at once, their guards ending in the order that left a saved-and-
+// restored flag set for good: once both have ended, a change marks the preset as modified again.
+TEST (ConcurrencyStress, OverlappingApplyingGuardsOnTwoThreadsEndCleanly)
+{
+    OrvaneAudioProcessor processor;
+    PresetSession session { processor, processor.getParameterTree() };
+    session.setCurrentPreset ("Mine", true, false);
+
+    std::promise<void> firstEntered, secondEntered, firstLeft;
+    std::thread first (
+        [&]
+        {
+            {
+                const PresetSession::ScopedApplyingState applying (session);
+                firstEntered.set_value();
+                secondEntered.get_future().wait();
+                session.markModified();
+            }
+            firstLeft.set_value();
+        });
+    std::thread second (
+        [&]
+        {
+            firstEntered.get_future().wait();
+            const PresetSession::ScopedApplyingState applying (session);
+            secondEntered.set_value();
+            firstLeft.get_future().wait();
+            session.markModified();
+        });
+    first.join();
+    second.join();
+
+    EXPECT_EQ (session.getPresetDisplayName(), "Mine") << "changes inside the guards mark nothing";
+    session.markModified();
+    EXPECT_EQ (session.getPresetDisplayName(), "Mine *");
 }
