@@ -7,6 +7,7 @@
 #include "support/MessageLoop.h"
 #include "support/WindowManagerAtoms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
 #include <map>
+#include <string>
+#include <vector>
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wold-style-cast", "-Wpedantic", "-Wnull-dereference",
@@ -84,26 +87,31 @@ juce::AudioBuffer<float> processSine (juce::AudioPluginInstance& instance, int n
     return buffer;
 }
 
+// The plug-in in the bundle of the given format ("VST3" or "LV2"), through a format object of its own
+// that must outlive it.
+LoadedPlugin loadBundle (const juce::String& formatName, const juce::String& bundlePath,
+                         std::unique_ptr<juce::AudioPluginFormat>& format)
+{
+    if (formatName == juce::String ("VST3"))
+    {
+        format = std::make_unique<juce::VST3PluginFormat>();
+        return load (*format, bundlePath);
+    }
+    auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+    lv2->searchPathsForPlugins (
+        juce::FileSearchPath (juce::File (bundlePath).getParentDirectory().getFullPathName()), false, false);
+    format = std::move (lv2);
+    return load (*format, kLv2Uri);
+}
+
 class PluginHostTest : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
     {
         formatName = GetParam();
-        if (formatName == juce::String ("VST3"))
-        {
-            format = std::make_unique<juce::VST3PluginFormat>();
-            plugin = load (*format, vst3BundlePath);
-        }
-        else
-        {
-            auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-            lv2->searchPathsForPlugins (
-                juce::FileSearchPath (juce::File (lv2BundlePath).getParentDirectory().getFullPathName()),
-                false, false);
-            format = std::move (lv2);
-            plugin = load (*format, kLv2Uri);
-        }
+        plugin = loadBundle (formatName, formatName == juce::String ("VST3") ? vst3BundlePath : lv2BundlePath,
+                             format);
         ASSERT_NE (plugin.instance, nullptr);
     }
 
@@ -726,13 +734,78 @@ TEST (Lv2Bundle, DescriptionGivesEachParameterItsValueTypeAndUnit)
     }
 }
 
+namespace
+{
+// The build tree's bundles, when those under test are an installed copy of them.
+juce::String referenceVst3BundlePath;
+juce::String referenceLv2BundlePath;
+
+// An installed copy of a bundle renders, sample for sample, what the build tree's renders. Each
+// instance seeds its grains from the clock, so these settings leave every random draw out of the
+// sound: no jitter, no reverse, no spread.
+class InstalledBundleTest : public ::testing::Test
+{
+public:
+    explicit InstalledBundleTest (juce::String name)
+        : formatName (std::move (name))
+    {
+    }
+
+    void TestBody() override
+    {
+        const auto isVst3 = formatName == juce::String ("VST3");
+        std::unique_ptr<juce::AudioPluginFormat> installedFormat, referenceFormat;
+        auto installed = loadBundle (formatName, isVst3 ? vst3BundlePath : lv2BundlePath, installedFormat);
+        auto reference = loadBundle (formatName, isVst3 ? referenceVst3BundlePath : referenceLv2BundlePath,
+                                     referenceFormat);
+        ASSERT_TRUE (installed.instance != nullptr && reference.instance != nullptr);
+
+        std::vector<juce::AudioBuffer<float>> renders;
+        for (auto* instance : { installed.instance.get(), reference.instance.get() })
+        {
+            setAll (*instance, { { "Transform", 1.0f },
+                                 { "Jitter", 0.0f },
+                                 { "Reverse", 0.0f },
+                                 { "Spread", 0.0f },
+                                 { "Space", 0.5f } });
+            renders.push_back (processBurst (*instance));
+        }
+        EXPECT_GT (rmsBetween (renders[0], 0.05, 0.25), 0.05f) << "the grains sound";
+        EXPECT_GT (rmsBetween (renders[0], 0.3, 0.6), 1.0e-3f) << "the reverb rings on";
+
+        auto largestDifference = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < renders[0].getNumSamples(); ++i)
+                largestDifference =
+                    std::max (largestDifference, std::abs (renders[0].getSample (channel, i) -
+                                                           renders[1].getSample (channel, i)));
+        EXPECT_EQ (largestDifference, 0.0f);
+    }
+
+private:
+    juce::String formatName;
+};
+} // namespace
+
+// orvane_host_tests VST3_BUNDLE LV2_BUNDLE [REFERENCE_VST3_BUNDLE REFERENCE_LV2_BUNDLE]: with the
+// build tree's bundles as references, the bundles under test must also render like them.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    if (argc == 3)
+    if (argc == 3 || argc == 5)
     {
         vst3BundlePath = argv[1];
         lv2BundlePath = argv[2];
+    }
+    if (argc == 5)
+    {
+        referenceVst3BundlePath = argv[3];
+        referenceLv2BundlePath = argv[4];
+        for (const auto* formatName : { "VST3", "LV2" })
+            ::testing::RegisterTest (
+                "InstalledBundle", (std::string ("RendersLikeTheReference/") + formatName).c_str(), nullptr,
+                nullptr, __FILE__, __LINE__,
+                [formatName]() -> InstalledBundleTest* { return new InstalledBundleTest (formatName); });
     }
 
     const WindowManagerAtoms atoms;

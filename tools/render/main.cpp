@@ -16,11 +16,17 @@ constexpr int kUsageError = 2;
 constexpr double kDemoSampleRate = 48000.0;
 
 const char* const kUsage =
-    R"(usage: orvane-render IN.wav OUT.wav [options]
-       orvane-render [--demo-dir DIR] [options]      render the built-in demo through every factory preset
-       orvane-render --list-presets | --list-params
+    R"(Usage: orvane-render IN.wav OUT.wav [options]
+  or:  orvane-render [--demo-dir DIR] [options]
+  or:  orvane-render --list-presets | --list-params
 
-options:
+Runs Orvane over IN.wav into OUT.wav or, without files, renders the built-in demo phrase
+through every factory preset.
+
+Options:
+  --demo-dir DIR       where the demo renders go (default: ./orvane-demo)
+  --list-presets       list the factory and user presets
+  --list-params        list the parameter IDs, ranges, defaults and units for --set
   --float              write 32-bit float WAV (default: 24-bit integer)
   --preset NAME        a factory preset, or a user preset by name
   --preset-file PATH   a preset XML file
@@ -31,6 +37,7 @@ options:
   --block N            block size in samples (default 512)
   --tail SECONDS       render this long past the input (default: until 100 ms below -90 dBFS, at most 10 s)
   --seed N             grain generator seed, for reproducible renders
+  -h, --help           show this help
 )";
 
 struct CommandLine
