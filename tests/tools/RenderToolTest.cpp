@@ -129,6 +129,76 @@ TEST_F (RenderToolTest, SeedsMakeRendersReproducible)
     EXPECT_FALSE (sameSamples (first, render ("c.wav", "43")));
 }
 
+float peakOf (const juce::AudioBuffer<float>& audio)
+{
+    auto peak = 0.0f;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        peak = std::max (peak, audio.getMagnitude (channel, 0, audio.getNumSamples()));
+    return peak;
+}
+
+TEST_F (RenderToolTest, RendersBeyondFullScaleAreKeptWarnedOrNormalized)
+{
+    // With transform at 0 the processor only applies the output gain: +12 dB takes the input's
+    // peak of about -9 dBFS to about +3 dBFS.
+    const auto input = writeInput ("in.wav", 2, 0.5);
+    const auto gain = juce::Decibels::decibelsToGain (12.0f);
+    const auto in = readWav (input);
+    auto beyondFullScale = 0;
+    for (int channel = 0; channel < in.getNumChannels(); ++channel)
+        for (int i = 0; i < in.getNumSamples(); ++i)
+            beyondFullScale += std::abs (in.getSample (channel, i) * gain) > 1.0f ? 1 : 0;
+    const auto loudPeak = peakOf (in) * gain;
+    ASSERT_GT (loudPeak, 1.2f);
+    ASSERT_GT (beyondFullScale, 100);
+
+    const auto summaryPeak = [] (float peak)
+    {
+        return "output peak " +
+               juce::Decibels::toString (juce::Decibels::gainToDecibels (peak), 1, -200.0f, false);
+    };
+
+    struct Case
+    {
+        juce::StringArray options;
+        float filePeak;
+        juce::String summary;
+        bool warns;
+    };
+    const auto normalized = juce::Decibels::decibelsToGain (-1.0f);
+    const Case cases[] = {
+        { { "--float" }, loudPeak, summaryPeak (loudPeak), false },
+        { {}, 1.0f, "output peak +0.0 dBFS", true },
+        { { "--normalize", "-1" }, normalized, "output peak -1.0 dBFS", false },
+        { { "--float", "--normalize", "-1" }, normalized, "output peak -1.0 dBFS", false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray arguments { input,   path ("out.wav"), "--set",  "transform=0",
+                                      "--set", "output=12",      "--tail", "0" };
+        arguments.addArray (c.options);
+        const auto result = run (arguments);
+        const auto label = c.options.joinIntoString (" ");
+        ASSERT_EQ (result.exitCode, 0) << label << "\n" << result.output;
+
+        const auto filePeak = peakOf (readWav (path ("out.wav")));
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (filePeak), juce::Decibels::gainToDecibels (c.filePeak),
+                     0.01f)
+            << label;
+        EXPECT_TRUE (result.output.contains (c.summary)) << label << "\n" << result.output;
+        EXPECT_EQ (result.output.contains ("normalizing by"), c.options.contains ("--normalize")) << label;
+
+        const auto warning = juce::String (beyondFullScale) + " samples clipped at full scale";
+        EXPECT_EQ (result.output.contains (warning), c.warns) << label << "\n" << result.output;
+        if (c.warns)
+        {
+            EXPECT_TRUE (result.output.contains (
+                "(peak " + summaryPeak (loudPeak).fromFirstOccurrenceOf ("peak ", false, false)))
+                << result.output;
+        }
+    }
+}
+
 TEST_F (RenderToolTest, PresetValuesReachTheSavedState)
 {
     const auto input = writeInput ("in.wav", 2, 0.2);
@@ -184,6 +254,7 @@ TEST_F (RenderToolTest, BadInputFailsClearlyAndLeavesNoOutput)
         { { input, path ("out.wav"), "--state", path ("broken.bin") }, "does not parse" },
         { { input, path ("out.wav"), "--preset-file", path ("text.wav") }, "cannot load preset file" },
         { { input, path ("out.wav"), "--bpm", "0" }, "--bpm must be a tempo from 20 to 400" },
+        { { input, path ("out.wav"), "--normalize", "loud" }, "--normalize must be a peak level" },
     };
     const auto filesBefore = folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories);
     for (const auto& c : cases)

@@ -63,6 +63,21 @@ SignalLevels measureLevels (const juce::AudioBuffer<float>& buffer)
     return levels;
 }
 
+int clipToFullScale (juce::AudioBuffer<float>& buffer)
+{
+    auto clipped = 0;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            clipped += std::abs (samples[i]) > 1.0f ? 1 : 0;
+            samples[i] = juce::jlimit (-1.0f, 1.0f, samples[i]);
+        }
+    }
+    return clipped;
+}
+
 juce::AudioBuffer<float> renderOffline (OrvaneAudioProcessor& processor,
                                         const juce::AudioBuffer<float>& input, const RenderSettings& settings,
                                         const std::function<void (double)>& progress)

@@ -26,6 +26,9 @@ struct SignalLevels
 
 SignalLevels measureLevels (const juce::AudioBuffer<float>& buffer);
 
+// Limits every sample to [-1, 1], as an integer file stores it; returns how many were beyond.
+int clipToFullScale (juce::AudioBuffer<float>& buffer);
+
 // Renders input (one or two channels) through an already configured processor. progress, when
 // given, is called after every block with the fraction done so far.
 juce::AudioBuffer<float> renderOffline (OrvaneAudioProcessor& processor,

@@ -27,7 +27,9 @@ Options:
   --demo-dir DIR       where the demo renders go (default: ./orvane-demo)
   --list-presets       list the factory and user presets
   --list-params        list the parameter IDs, ranges, defaults and units for --set
-  --float              write 32-bit float WAV (default: 24-bit integer)
+  --float              write 32-bit float WAV, keeping samples beyond full scale (default: 24-bit
+                       integer, which clips them and says how many on standard error)
+  --normalize DB       scale the whole output so that its peak sits at DB dBFS (-120 to 24)
   --preset NAME        a factory preset, or a user preset by name
   --preset-file PATH   a preset XML file
   --state PATH         host state saved earlier with --save-state
@@ -44,6 +46,7 @@ struct CommandLine
 {
     juce::StringArray files;
     bool floatOutput = false;
+    std::optional<double> normalizePeakDb;
     bool listPresets = false;
     bool listParameters = false;
     juce::String presetName, presetFile, statePath, saveStatePath;
@@ -107,7 +110,8 @@ std::optional<juce::String> parseArguments (const juce::StringArray& arguments, 
             else
                 commandLine.demoFolder = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
-        else if (argument == "--bpm" || argument == "--block" || argument == "--tail" || argument == "--seed")
+        else if (argument == "--bpm" || argument == "--block" || argument == "--tail" ||
+                 argument == "--seed" || argument == "--normalize")
         {
             if (auto error = needsValue (value))
                 return error;
@@ -122,6 +126,12 @@ std::optional<juce::String> parseArguments (const juce::StringArray& arguments, 
                 if (! parseNumber (value, 1.0, 16384.0, number) || number != std::round (number))
                     return "--block must be a whole number of samples from 1 to 16384";
                 commandLine.settings.blockSize = static_cast<int> (number);
+            }
+            else if (argument == "--normalize")
+            {
+                if (! parseNumber (value, -120.0, 24.0, number))
+                    return "--normalize must be a peak level from -120 to 24 dBFS";
+                commandLine.normalizePeakDb = number;
             }
             else if (argument == "--tail")
             {
@@ -298,6 +308,41 @@ std::optional<juce::String> writeWav (const juce::File& target, const juce::Audi
     return std::nullopt;
 }
 
+// What finishOutput did to a render before it was written.
+struct FinishedOutput
+{
+    SignalLevels written;
+    std::optional<float> gainDb; // applied for --normalize
+};
+
+// Scales the render for --normalize and, for an integer file, limits it to full scale the way the
+// file would, saying on standard error how much was lost, so that the levels describe the file.
+FinishedOutput finishOutput (juce::AudioBuffer<float>& audio, const CommandLine& commandLine,
+                             const juce::File& target)
+{
+    FinishedOutput finished;
+    const auto peak = measureLevels (audio).peak;
+    if (commandLine.normalizePeakDb && peak > 0.0f)
+    {
+        const auto gain =
+            juce::Decibels::decibelsToGain (*commandLine.normalizePeakDb) / static_cast<double> (peak);
+        audio.applyGain (static_cast<float> (gain));
+        finished.gainDb = static_cast<float> (juce::Decibels::gainToDecibels (gain));
+    }
+
+    if (! commandLine.floatOutput)
+    {
+        const auto unclippedPeak = measureLevels (audio).peak;
+        const auto clipped = clipToFullScale (audio);
+        if (clipped > 0)
+            std::cerr << "orvane-render: warning: " << clipped << " samples clipped at full scale in "
+                      << target.getFullPathName() << " (peak " << decibels (unclippedPeak)
+                      << "); --float keeps them, --normalize lowers the whole render\n";
+    }
+    finished.written = measureLevels (audio);
+    return finished;
+}
+
 std::optional<juce::String> readAudio (const juce::File& file, juce::AudioBuffer<float>& audio,
                                        double& sampleRate)
 {
@@ -354,16 +399,19 @@ int renderFile (const CommandLine& commandLine)
     }
     const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001;
 
+    const auto finished = finishOutput (output, commandLine, outputFile);
     if (auto error = writeWav (outputFile, output, settings.sampleRate, commandLine.floatOutput))
         return fail (*error);
 
     const auto renderedSeconds = output.getNumSamples() / settings.sampleRate;
     const auto inputLevels = measureLevels (input);
-    const auto outputLevels = measureLevels (output);
     std::cout << "rendered " << juce::String (renderedSeconds, 2) << " s to " << outputFile.getFullPathName()
               << ": input peak " << decibels (inputLevels.peak) << ", RMS " << decibels (inputLevels.rms)
-              << "; output peak " << decibels (outputLevels.peak) << ", RMS " << decibels (outputLevels.rms)
-              << "; real-time factor " << juce::String (wallSeconds / renderedSeconds, 4) << "\n";
+              << "; output peak " << decibels (finished.written.peak) << ", RMS "
+              << decibels (finished.written.rms);
+    if (finished.gainDb)
+        std::cout << " after normalizing by " << juce::String (*finished.gainDb, 2) << " dB";
+    std::cout << "; real-time factor " << juce::String (wallSeconds / renderedSeconds, 4) << "\n";
     return 0;
 }
 
@@ -396,8 +444,9 @@ int renderDemo (const CommandLine& commandLine)
         if (auto error = configure (processor, presetCommandLine))
             return fail (*error);
 
-        const auto rendered = renderOffline (processor, phrase, settings);
+        auto rendered = renderOffline (processor, phrase, settings);
         const auto file = commandLine.demoFolder.getChildFile (fileNameFor (presetName));
+        finishOutput (rendered, commandLine, file);
         if (auto error = writeWav (file, rendered, kDemoSampleRate, commandLine.floatOutput))
             return fail (*error);
         std::cout << file.getFullPathName() << "\n";
