@@ -39,6 +39,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
     outputStage.setTargets (EngineMath::unitValue (initial.mix), outputGain (initial),
                             initial.power ? 1.0f : 0.0f, widthFactor (initial));
     outputStage.reset();
+    resetFade.prepare (sampleRate);
 
     // The ramps start at the initial values rather than moving towards them.
     const auto forEachRamp = [this] (auto&& action)
@@ -53,6 +54,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
     forEachRamp ([] (auto& ramp) { ramp.setCurrentAndTargetValue (ramp.getTargetValue()); });
 
     transport.reset();
+    resetFade.reset();
     // Each preparation starts the grain sequence somewhere new.
     grainEngine.setRandomState (grainEngine.getRandomState() ^ juce::Time::getMillisecondCounter());
     reset (true);
@@ -132,21 +134,35 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
     wetBuffer.clear (0, numSamples);
 
     if (clearRequested.exchange (0) != 0)
-        reset (true);
+        resetFade.request (true);
 
     const auto bpm = EngineMath::validTempo (hostTransport.bpm);
     hostBpm = bpm;
     const auto ppqValid = hostTransport.ppqPosition.has_value() && std::isfinite (*hostTransport.ppqPosition);
     const auto ppq = ppqValid ? *hostTransport.ppqPosition : 0.0;
     if (transport.blockStarts (hostTransport.isPlaying, ppqValid, ppq))
-        reset (! parameters.freeze);
+        resetFade.request (! parameters.freeze);
 
-    runStages (parameters, bpm, numSamples);
-
-    spaceStage.process (wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1), numSamples,
-                        EngineMath::unitValue (parameters.space) *
-                            EngineMath::unitValue (parameters.transform),
-                        EngineMath::unitValue (parameters.spaceSize));
+    // A pending reset splits the block where its fade-out ends.
+    for (int start = 0; start < numSamples;)
+    {
+        const auto untilReset = resetFade.samplesUntilReset();
+        const auto end = untilReset > 0 ? std::min (numSamples, start + untilReset) : numSamples;
+        runStages (parameters, bpm, start, end);
+        spaceStage.process (
+            wetBuffer.getWritePointer (0, start), wetBuffer.getWritePointer (1, start), end - start,
+            EngineMath::unitValue (parameters.space) * EngineMath::unitValue (parameters.transform),
+            EngineMath::unitValue (parameters.spaceSize));
+        resetFade.apply (wetBuffer.getWritePointer (0, start), wetBuffer.getWritePointer (1, start),
+                         dryBuffer.getReadPointer (0, start), dryBuffer.getReadPointer (1, start),
+                         end - start);
+        if (resetFade.isResetDue())
+        {
+            reset (resetFade.resetClearsCapture());
+            resetFade.resetDone();
+        }
+        start = end;
+    }
 
     outputStage.setTargets (EngineMath::unitValue (parameters.mix), outputGain (parameters),
                             parameters.power ? 1.0f : 0.0f, widthFactor (parameters));
@@ -246,13 +262,13 @@ void Engine::renderSpan (int start, int end, double bpm, const ColorShape& color
     }
 }
 
-void Engine::runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept
+void Engine::runStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept
 {
     grainEngine.setParameters (parameters.grains);
     setRampTargets (parameters);
     if (isRamping())
     {
-        runRampingStages (parameters, bpm, numSamples);
+        runRampingStages (parameters, bpm, start, end);
         return;
     }
 
@@ -266,12 +282,12 @@ void Engine::runStages (const EngineParameters& parameters, double bpm, int numS
         EngineMath::unitValue (parameters.diffuse) * transformAmount, filterMixRamp.getTargetValue(),
         driftStep (static_cast<double> (EngineMath::unitValue (parameters.grains.drift)), transformAmount)
     };
-    renderSpan (0, numSamples, bpm, colorShape (EngineMath::unitValue (parameters.color) * transformAmount),
+    renderSpan (start, end, bpm, colorShape (EngineMath::unitValue (parameters.color) * transformAmount),
                 feedbackGain (EngineMath::unitValue (parameters.feedback), transformAmount),
                 parameters.freeze, [&amounts] { return amounts; });
 }
 
-void Engine::runRampingStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept
+void Engine::runRampingStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept
 {
     // Filter coefficients and the saturation's shape follow the ramps in short steps; the crossfade
     // and the amounts of motion and diffusion follow them at every sample.
@@ -288,20 +304,20 @@ void Engine::runRampingStages (const EngineParameters& parameters, double bpm, i
                                driftStep (drift, transformAmount) };
     };
 
-    for (int start = 0; start < numSamples; start += kCoefficientStep)
+    for (int stepStart = start; stepStart < end; stepStart += kCoefficientStep)
     {
-        const auto end = std::min (start + kCoefficientStep, numSamples);
+        const auto stepEnd = std::min (stepStart + kCoefficientStep, end);
         const auto transformAmount = transformRamp.getCurrentValue();
         const auto cutoffs =
             toneCutoffs (highPassRamp.getCurrentValue(), lowPassRamp.getCurrentValue(), transformAmount);
         toneHighPass.setCutoff (cutoffs.highPass);
         toneLowPass.setCutoff (cutoffs.lowPass);
         const auto color = colorShape (colorRamp.getCurrentValue() * transformAmount);
-        highPassRamp.skip (end - start);
-        lowPassRamp.skip (end - start);
-        colorRamp.skip (end - start);
+        highPassRamp.skip (stepEnd - stepStart);
+        lowPassRamp.skip (stepEnd - stepStart);
+        colorRamp.skip (stepEnd - stepStart);
 
-        renderSpan (start, end, bpm, color, captureFeedback, parameters.freeze, nextAmounts);
+        renderSpan (stepStart, stepEnd, bpm, color, captureFeedback, parameters.freeze, nextAmounts);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dsp/GrainEngine.h"
 #include "dsp/MotionStage.h"
 #include "dsp/OutputStage.h"
+#include "dsp/ResetFade.h"
 #include "dsp/SpaceStage.h"
 #include "dsp/ToneFilter.h"
 #include "dsp/TransportTracker.h"
@@ -58,9 +59,14 @@ public:
     // sequence somewhere new and resets everything, the capture included.
     void prepare (double sampleRate, int maximumBlockSize, const EngineParameters& initial);
 
-    // Every grain idle and every effect tail cleared; optionally the capture emptied too. Outside
-    // processing, callers hold the audio callback's lock.
+    // Every grain idle and every effect tail cleared at once; optionally the capture emptied too.
+    // Outside processing, callers hold the audio callback's lock.
     void reset (bool clearCapture) noexcept;
+
+    // The same reset from the audio thread while audio plays: the processed signal crossfades to
+    // the input over 10 ms, the reset happens there and the processed signal fades back in, so the
+    // output takes no step. Transport starts, jumps and Clear reset this way too.
+    void requestReset (bool clearCapture) noexcept { resetFade.request (clearCapture); }
 
     // Cuts the reverb's tail; buffers stay allocated.
     void release() noexcept;
@@ -88,8 +94,9 @@ private:
     bool isRamping() const noexcept;
     // The drift phase's step per sample: a slow sway that quickens with drift and transform.
     double driftStep (double driftUnit, float transformAmount) const noexcept;
-    void runStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
-    void runRampingStages (const EngineParameters& parameters, double bpm, int numSamples) noexcept;
+    // Both render the samples from start to end of the block.
+    void runStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept;
+    void runRampingStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept;
     template <typename NextAmounts>
     void renderSpan (int start, int end, double bpm, const ColorShape& color, float captureFeedback,
                      bool frozen, NextAmounts&& nextAmounts) noexcept;
@@ -113,6 +120,7 @@ private:
     DiffuseStage diffuseStage;
     SpaceStage spaceStage;
     OutputStage outputStage;
+    ResetFade resetFade;
 
     // Ramps of the amounts that act on the signal: units in [0, 1] (motion, diffusion and color
     // before transform scales them), cut-off settings in Hz, and the share of filtered signal.

@@ -173,6 +173,8 @@ HostTransport OrvaneAudioProcessor::readHostTransport() noexcept
 void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     lastCompleteParameters = readEngineParameters();
+    // Preparation resets everything; a reset asked for before it has nothing left to do.
+    engineResetPending.store (false);
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, lastCompleteParameters);
     announceParameterValuesToLv2Host();
 }
@@ -239,7 +241,7 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // A reset asked for by a change that ended belongs to the first block that runs on its values.
     const auto resetPending = engineResetPending.exchange (false);
     if (refreshParameters() && resetPending)
-        engine.reset (false);
+        engine.requestReset (false);
     else if (resetPending)
         engineResetPending.store (true);
 

@@ -1,7 +1,8 @@
 // Restoring a state, loading a preset, undo and redo stop the grains and clear the effect tails
 // but never throw away the captured audio; recording an undo step changes nothing at all. The reset
-// belongs to the first block that runs on the new values.
+// belongs to the first block that runs on the new values, once the processed signal has faded out.
 
+#include "dsp/ResetFade.h"
 #include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateTestSupport.h"
@@ -11,6 +12,7 @@
 namespace
 {
 const auto kNoise = [] (int channel, long long i) { return 0.5f * noiseAt (channel, i); };
+const auto kResetDelay = static_cast<int> (ResetFade::kFadeSeconds * 48000.0);
 
 class EngineResetTest : public ::testing::Test
 {
@@ -28,12 +30,13 @@ protected:
         capturedBefore = harness.processor.getCapturedSamples();
     }
 
-    // Runs one sample: the capture grows by that sample only if freeze is off.
+    // Runs past the fade-out and one sample on: the capture holds that sample only if freeze is off.
     void expectCaptureKeptAndGrainsStopped (const char* what)
     {
-        harness.process (1, kNoise);
+        harness.process (kResetDelay + 1, kNoise);
         const auto frozen = harness.get (idOf (Param::freeze)) >= 0.5f;
-        EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + (frozen ? 0 : 1)) << what;
+        EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + (frozen ? 0 : kResetDelay + 1))
+            << what;
         EXPECT_LE (harness.processor.getActiveGrainCount(),
                    static_cast<int> (harness.get (idOf (Param::density))))
             << what;
@@ -61,7 +64,8 @@ TEST_F (EngineResetTest, FactoryPresetSwitchesFreezeOffButKeepsTheCapture)
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::freeze)), 0.0f);
 
     harness.run (1, kNoise);
-    EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + 1 + 512) << "writing resumes";
+    EXPECT_EQ (harness.processor.getCapturedSamples(), capturedBefore + kResetDelay + 1 + 512)
+        << "writing resumes";
 }
 
 TEST_F (EngineResetTest, RecordingAStepResetsNothingButUndoAndRedoDo)

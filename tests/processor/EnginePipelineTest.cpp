@@ -1,5 +1,6 @@
 // The granular engine and the finishing stages as the host drives them through processBlock.
 
+#include "dsp/ResetFade.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestPlayHead.h"
 
@@ -9,6 +10,8 @@
 namespace
 {
 constexpr std::uint32_t kSeed = 0x2468ACE1u;
+// A reset happens once the processed signal has faded out, this many samples into the block at 48 kHz.
+const auto kResetDelay = static_cast<int> (ResetFade::kFadeSeconds * 48000.0);
 
 const auto kStereoNoise = [] (int channel, long long i) { return 0.5f * noiseAt (channel, i); };
 const auto kMonoNoise = [] (int, long long i) { return 0.5f * noiseAt (0, i); };
@@ -46,7 +49,8 @@ TEST_F (TransportTest, SmallDriftIsToleratedAndJumpsReset)
     playBlockAt (1.0);
     playBlockAt (1.02);
     EXPECT_EQ (playBlockAt (1.04 + 0.02), 1440) << "0.02 quarter notes off: no reset";
-    EXPECT_EQ (playBlockAt (1.08 + 0.05), 480) << "0.05 quarter notes off: the capture restarts";
+    EXPECT_EQ (playBlockAt (1.08 + 0.05), 480 - kResetDelay)
+        << "0.05 quarter notes off: the capture restarts";
 }
 
 TEST_F (TransportTest, StartWhileFrozenKeepsTheCapture)
@@ -58,7 +62,7 @@ TEST_F (TransportTest, StartWhileFrozenKeepsTheCapture)
 
     harness.set ("freeze", 0.0f);
     playBlockAt (0.0, false);
-    EXPECT_EQ (playBlockAt (0.0, true), 480) << "not frozen: the start empties the capture";
+    EXPECT_EQ (playBlockAt (0.0, true), 480 - kResetDelay) << "not frozen: the start empties the capture";
 }
 
 // Tempos outside the range the grains' timing accepts still move the position by the host's own
@@ -120,9 +124,9 @@ TEST (EnginePipeline, TwoClearRequestsBetweenBlocksMakeOneReset)
     harness.processor.requestClear();
     harness.processor.requestClear();
     harness.run (1, kStereoNoise);
-    EXPECT_EQ (harness.processor.getCapturedSamples(), 512);
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 512 - kResetDelay);
     harness.run (1, kStereoNoise);
-    EXPECT_EQ (harness.processor.getCapturedSamples(), 1024);
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 1024 - kResetDelay);
 }
 
 TEST (EnginePipeline, FreezeHoldsTheCaptureAndItsDisplayedLength)
