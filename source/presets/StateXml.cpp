@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <expat.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -22,6 +25,67 @@ bool isPlainXmlName (const char* name)
         if (! isStart (*c) && ! (*c >= '0' && *c <= '9') && *c != '.' && *c != '-')
             return false;
     return true;
+}
+
+bool isXmlCharacter (std::uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The length of a numeric character reference at text[start] ("&#65;", "&#x41;") and its value, or 0.
+size_t readCharacterReference (const char* text, size_t numBytes, size_t start, std::uint32_t& value)
+{
+    auto i = start + 2;
+    if (i >= numBytes || text[start] != '&' || text[start + 1] != '#')
+        return 0;
+    const auto hex = text[i] == 'x';
+    if (hex)
+        ++i;
+    value = 0;
+    const auto firstDigit = i;
+    for (; i < numBytes && i < firstDigit + 8; ++i)
+    {
+        const auto c = text[i];
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t> (c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<std::uint32_t> (c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t> (c - 'A' + 10);
+        else
+            break;
+        value = value * (hex ? 16u : 10u) + digit;
+    }
+    return i > firstDigit && i < numBytes && text[i] == ';' ? i + 1 - start : 0;
+}
+
+// The framework writes characters that XML does not allow, control characters among them, as
+// numeric references ("&#1;") and reads them back; expat refuses them. They become U+FFFD, so that
+// a state holding one in a preset name still loads, with only that character lost. Empty when the
+// text holds none.
+std::string withDisallowedReferencesReplaced (const char* text, size_t numBytes)
+{
+    std::string replaced;
+    size_t copiedUpTo = 0;
+    for (auto* found = static_cast<const char*> (std::memchr (text, '&', numBytes)); found != nullptr;
+         found = static_cast<const char*> (
+             std::memchr (found + 1, '&', numBytes - static_cast<size_t> (found + 1 - text))))
+    {
+        const auto start = static_cast<size_t> (found - text);
+        std::uint32_t value = 0;
+        const auto length = readCharacterReference (text, numBytes, start, value);
+        if (length == 0 || isXmlCharacter (value))
+            continue;
+        replaced.append (text + copiedUpTo, start - copiedUpTo).append ("&#xFFFD;");
+        copiedUpTo = start + length;
+        if (copiedUpTo >= numBytes)
+            break;
+    }
+    if (copiedUpTo > 0)
+        replaced.append (text + copiedUpTo, numBytes - copiedUpTo);
+    return replaced;
 }
 
 // Turns expat's events into the framework's element tree, stopping the parser at the first thing
@@ -168,7 +232,11 @@ std::unique_ptr<juce::XmlElement> parseStateXmlFromUtf8 (const char* text, size_
         return nullptr;
     if (const auto* end = static_cast<const char*> (std::memchr (text, 0, numBytes)))
         numBytes = static_cast<size_t> (end - text);
-    return TreeBuilder().parse (text, numBytes);
+    if (numBytes > kMaximumStateXmlBytes)
+        return nullptr;
+    const auto replaced = withDisallowedReferencesReplaced (text, numBytes);
+    return replaced.empty() ? TreeBuilder().parse (text, numBytes)
+                            : TreeBuilder().parse (replaced.data(), replaced.size());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
@@ -176,12 +244,44 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
     return parseStateXmlFromUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+bool readStateFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    // Opened without blocking, and checked on the open file itself, so that a FIFO or a device put
+    // in place of a preset can neither stall nor flood the reader.
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    struct stat info
+    {
+    };
+    auto ok = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) &&
+              static_cast<unsigned long long> (info.st_size) <= kMaximumStateXmlBytes;
+    size_t total = 0;
+    if (ok)
+    {
+        // One byte more than the limit tells a file that grew since.
+        bytes.setSize (static_cast<size_t> (info.st_size) + 1);
+        for (ssize_t count = 1; count > 0 && total < bytes.getSize(); total += static_cast<size_t> (count))
+        {
+            count = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+            if (count <= 0)
+            {
+                ok = count == 0;
+                break;
+            }
+        }
+        ok = ok && total <= static_cast<size_t> (info.st_size);
+    }
+    ::close (fd);
+    bytes.setSize (ok ? total : 0);
+    return ok;
+}
+
 std::unique_ptr<juce::XmlElement> parseStateXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > static_cast<juce::int64> (kMaximumStateXmlBytes))
-        return nullptr;
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! readStateFile (file, bytes))
         return nullptr;
     return parseStateXmlFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }

@@ -20,13 +20,18 @@ inline constexpr const char* kStateTreeType = "PARAMETERS";
 
 // The parsed document, or nothing when the text is not well-formed XML, holds a document type
 // declaration or a processing instruction inside an element, uses element or attribute names
-// outside ASCII, or exceeds a limit above.
+// outside ASCII, or exceeds a limit above. References to characters XML does not allow, which the
+// framework writes for control characters, read as U+FFFD.
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
 
 // The same for the UTF-8 bytes of a document; a NUL byte ends the text.
 std::unique_ptr<juce::XmlElement> parseStateXmlFromUtf8 (const char* text, size_t numBytes);
 
-// The same for a file, which is not read at all when it is larger than the byte limit.
+// Reads a regular file of at most kMaximumStateXmlBytes whole. Anything else (a folder, a FIFO, a
+// device, a larger file) is refused without blocking; false then, with bytes emptied.
+bool readStateFile (const juce::File& file, juce::MemoryBlock& bytes);
+
+// The same as parseStateXml for a file read by readStateFile.
 std::unique_ptr<juce::XmlElement> parseStateXmlFile (const juce::File& file);
 
 // Host state bytes in the framework's wrapping: the magic number "VC2!", a little-endian length

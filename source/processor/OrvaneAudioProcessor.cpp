@@ -174,7 +174,7 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 {
     lastCompleteParameters = readEngineParameters();
     // Preparation resets everything; a reset asked for before it has nothing left to do.
-    engineResetPending.store (false);
+    lastResetGeneration = resetFromGeneration.load();
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, lastCompleteParameters);
     announceParameterValuesToLv2Host();
 }
@@ -198,7 +198,7 @@ void OrvaneAudioProcessor::changeParametersTogether (const std::function<void()>
         }
         ~UnderWay()
         {
-            processor.engineResetPending.store (true);
+            processor.resetFromGeneration.store (processor.parameterChangeGeneration.load() + 1);
             processor.parameterChangeGeneration.fetch_add (1);
             processor.parameterChangesUnderWay.fetch_sub (1);
         }
@@ -207,19 +207,21 @@ void OrvaneAudioProcessor::changeParametersTogether (const std::function<void()>
         OrvaneAudioProcessor& processor;
     };
 
+    const juce::ScopedLock lock (stateChangeLock);
     const UnderWay underWay (*this);
     change();
 }
 
-bool OrvaneAudioProcessor::refreshParameters() noexcept
+bool OrvaneAudioProcessor::refreshParameters (std::uint32_t& generation) noexcept
 {
-    const auto generation = parameterChangeGeneration.load (std::memory_order_acquire);
+    generation = parameterChangeGeneration.load (std::memory_order_acquire);
     if (parameterChangesUnderWay.load (std::memory_order_acquire) != 0)
         return false;
 
     const auto values = readEngineParameters();
-    std::atomic_thread_fence (std::memory_order_acquire);
-    if (parameterChangeGeneration.load (std::memory_order_relaxed) != generation)
+    // A read-modify-write with release keeps the reads above before it, as a fence would; the
+    // thread sanitizer understands this one.
+    if (parameterChangeGeneration.fetch_add (0, std::memory_order_acq_rel) != generation)
         return false;
 
     lastCompleteParameters = values;
@@ -228,7 +230,8 @@ bool OrvaneAudioProcessor::refreshParameters() noexcept
 
 const EngineParameters& OrvaneAudioProcessor::parametersForNextBlock() noexcept
 {
-    refreshParameters();
+    std::uint32_t generation = 0;
+    refreshParameters (generation);
     return lastCompleteParameters;
 }
 
@@ -238,12 +241,17 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto inputChannels = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
     const auto outputChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
 
-    // A reset asked for by a change that ended belongs to the first block that runs on its values.
-    const auto resetPending = engineResetPending.exchange (false);
-    if (refreshParameters() && resetPending)
-        engine.requestReset (false);
-    else if (resetPending)
-        engineResetPending.store (true);
+    // A reset asked for by a change belongs to the first block that runs on its values.
+    std::uint32_t generation = 0;
+    if (refreshParameters (generation))
+    {
+        const auto resetFrom = resetFromGeneration.load (std::memory_order_acquire);
+        if (resetFrom != lastResetGeneration && static_cast<std::int32_t> (generation - resetFrom) >= 0)
+        {
+            lastResetGeneration = resetFrom;
+            engine.requestReset (false);
+        }
+    }
 
     engine.process (buffer, inputChannels, outputChannels, lastCompleteParameters, readHostTransport());
 }

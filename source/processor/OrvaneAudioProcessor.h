@@ -17,8 +17,9 @@
 // | processBlock                                           | the audio thread, one at a time         |
 // | prepareToPlay, releaseResources                        | the host's, never during processBlock   |
 // | getStateInformation, getStateTree                      | any, also while audio runs              |
-// | setStateInformation, setCurrentProgram                 | any one thread at a time, also while    |
-// |                                                        | audio runs: the audio thread never waits |
+// | setStateInformation, setCurrentProgram                 | any, also while audio runs: one state   |
+// |                                                        | change waits for another, the audio     |
+// |                                                        | thread never waits                      |
 // | parameter changes (host automation, the editor)        | any                                     |
 // | display feed and its accessors, isFrozen, isPowerOn,   | any: atomics and a lock-free feed       |
 // | saved window size, requestClear                        |                                         |
@@ -147,8 +148,8 @@ private:
     void announceParameterValuesToLv2Host();
 
     // Reads the parameters into lastCompleteParameters unless a change made together is under way
-    // or raced the reading; true when it read them.
-    bool refreshParameters() noexcept;
+    // or raced the reading; true when it read them, at the given generation.
+    bool refreshParameters (std::uint32_t& generation) noexcept;
     float rawValue (Param param) const noexcept;
     EngineParameters readEngineParameters() const noexcept;
     HostTransport readHostTransport() noexcept;
@@ -159,11 +160,15 @@ private:
     std::array<std::atomic<float>*, kParameterCount> rawParameters {};
 
     // Changes made together: how many are under way, a count that moves at each start and end, and
-    // the engine reset that follows each. lastCompleteParameters belongs to the audio thread.
+    // the count from which the engine reset that follows the last one applies. One change at a
+    // time, whichever thread makes it: stateChangeLock, which the audio thread never takes.
+    // lastCompleteParameters and lastResetGeneration belong to the audio thread.
     std::atomic<int> parameterChangesUnderWay { 0 };
     std::atomic<std::uint32_t> parameterChangeGeneration { 0 };
-    std::atomic<bool> engineResetPending { false };
+    std::atomic<std::uint32_t> resetFromGeneration { 0 };
+    juce::CriticalSection stateChangeLock;
     EngineParameters lastCompleteParameters;
+    std::uint32_t lastResetGeneration = 0;
 
     PresetSession presetSession { *this, parameters };
     ProductInfo productInfo = orvaneProductInfo();

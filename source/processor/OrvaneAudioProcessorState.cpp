@@ -85,6 +85,8 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The undo history changes with the state, so the two wait for any other state change.
+    const juce::ScopedLock lock (stateChangeLock);
     // Unreadable bytes and documents of another kind change nothing, the undo history included.
     const auto xml = parseStateXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (kStateTreeType))
@@ -117,6 +119,7 @@ juce::StringArray OrvaneAudioProcessor::getUserPresetNames() const
 
 bool OrvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateChangeLock);
     return presetSession.loadFactoryPreset (name);
 }
 
@@ -127,6 +130,7 @@ bool OrvaneAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateChangeLock);
     return presetSession.loadUserPreset (name);
 }
 
@@ -157,21 +161,25 @@ bool OrvaneAudioProcessor::isCurrentPresetUser() const
 
 bool OrvaneAudioProcessor::loadPresetFile (const juce::File& file)
 {
+    const juce::ScopedLock lock (stateChangeLock);
     return presetSession.loadPresetFile (file);
 }
 
 void OrvaneAudioProcessor::beginUndoableEdit (const juce::String& transactionName)
 {
+    const juce::ScopedLock lock (stateChangeLock);
     presetSession.beginUndoableEdit (transactionName);
 }
 
 void OrvaneAudioProcessor::endUndoableEdit()
 {
+    const juce::ScopedLock lock (stateChangeLock);
     presetSession.endUndoableEdit();
 }
 
 void OrvaneAudioProcessor::discardUndoableEdit()
 {
+    const juce::ScopedLock lock (stateChangeLock);
     presetSession.discardUndoableEdit();
 }
 
@@ -187,10 +195,12 @@ bool OrvaneAudioProcessor::canRedo() const
 
 void OrvaneAudioProcessor::undo()
 {
+    const juce::ScopedLock lock (stateChangeLock);
     presetSession.undo();
 }
 
 void OrvaneAudioProcessor::redo()
 {
+    const juce::ScopedLock lock (stateChangeLock);
     presetSession.redo();
 }

@@ -12,7 +12,7 @@
 // The framework writes any character outside its plain set as a numeric reference, control
 // characters included ("&#1;"). A state it wrote for a preset name holding one must load again,
 // or the project comes back with every parameter at its default.
-TEST (HostileInputProbe, StateWrittenForAPresetNameWithAnyCharacterLoadsAgain)
+TEST (OutsideInput, StateWrittenForAPresetNameWithAnyCharacterLoadsAgain)
 {
     for (const juce::juce_wchar character : { 0x01, 0x1b, 0x1f, 0xfffe })
     {
@@ -33,7 +33,7 @@ TEST (HostileInputProbe, StateWrittenForAPresetNameWithAnyCharacterLoadsAgain)
 
 // A preset pack unpacked into the preset folder may hold a FIFO named like a preset. Picking it
 // must fail at once, not block the message thread until something writes to it.
-TEST (HostileInputProbe, PresetThatIsAFifoIsRefusedInTime)
+TEST (OutsideInput, PresetThatIsAFifoIsRefusedInTime)
 {
     TemporaryFolder appData;
     ProcessorHarness harness;
@@ -53,7 +53,7 @@ TEST (HostileInputProbe, PresetThatIsAFifoIsRefusedInTime)
 
 // A host restoring a state on its own thread while the user picks a factory preset: the two
 // changes must not interleave, so the parameters end as one or the other, never a mix.
-TEST (HostileInputProbe, HostStateDuringAPresetLoadLeavesOneOfTheTwo)
+TEST (OutsideInput, HostStateDuringAPresetLoadLeavesOneOfTheTwo)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor;

@@ -202,7 +202,7 @@ std::optional<juce::String> configure (OrvaneAudioProcessor& processor, const Co
     {
         juce::MemoryBlock state;
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (commandLine.statePath);
-        if (! file.loadFileAsData (state))
+        if (! readStateFile (file, state))
             return "cannot read state file " + file.getFullPathName();
         if (parseStateXmlFromBinary (state.getData(), static_cast<int> (state.getSize())) == nullptr)
             return "state file " + file.getFullPathName() + " does not parse";
