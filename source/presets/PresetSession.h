@@ -52,13 +52,17 @@ public:
         bool previous;
     };
 
-    // Tracking. An empty name means no preset.
-    void setCurrentPreset (const juce::String& name, bool isUser, bool isModified);
+    // Tracking. An empty name means no preset. A user preset is tracked by its file; without one the
+    // file is the one the name is saved to.
+    void setCurrentPreset (const juce::String& name, bool isUser, bool isModified,
+                           const juce::String& userFile = {});
     juce::String getCurrentPresetName() const;
-    // False while the current name is the one shown when no preset has been loaded.
+    // False while no preset has been set since the start.
     bool hasCurrentPreset() const;
     juce::String getPresetDisplayName() const;
     bool isCurrentPresetUser() const;
+    // Empty unless the current preset is a user preset.
+    juce::String getCurrentUserPresetFile() const;
     // Called for every parameter change, on whatever thread made it.
     void markModified() noexcept;
 
@@ -68,22 +72,25 @@ public:
         juce::String name;
         bool isUser = false;
         bool isModified = false;
+        juce::String userFile;
     };
     void writeTracking (juce::ValueTree& state) const;
     static Tracking readTracking (const juce::ValueTree& state);
     void restoreTracking (const Tracking& tracking)
     {
-        setCurrentPreset (tracking.name, tracking.isUser, tracking.isModified);
+        setCurrentPreset (tracking.name, tracking.isUser, tracking.isModified, tracking.userFile);
     }
 
     // Presets
     static juce::StringArray getFactoryPresetNames();
     void loadFactoryPreset (const juce::String& name);
-    juce::StringArray getUserPresetNames() const;
+    // User presets, as PresettableProcessor describes them.
+    std::vector<UserPresetFile> getUserPresets() const;
+    juce::String findUserPresetFile (const juce::String& name) const;
     bool saveUserPreset (const juce::String& name);
-    bool loadUserPreset (const juce::String& name);
-    bool deleteUserPreset (const juce::String& name);
-    bool renameUserPreset (const juce::String& oldName, const juce::String& newName);
+    bool loadUserPreset (const juce::String& fileName);
+    bool deleteUserPreset (const juce::String& fileName);
+    bool renameUserPreset (const juce::String& fileName, const juce::String& newName, bool replaceExisting);
     bool loadPresetFile (const juce::File& file);
     UserDataStore& getUserDataStore() noexcept { return userDataStore; }
 
@@ -100,7 +107,7 @@ public:
     const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
 
 private:
-    void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
+    void applyUserPreset (const juce::ValueTree& state, const juce::String& name, const juce::String& file);
     void stepThroughHistory (bool backwards);
 
     PresetStateOwner& owner;
@@ -112,6 +119,7 @@ private:
     juce::UndoManager undoManager;
     juce::String currentPresetName;   // guarded by presetLock
     bool currentPresetIsUser = false; // guarded by presetLock
+    juce::String currentPresetFile;   // guarded by presetLock; empty unless currentPresetIsUser
     std::atomic<bool> currentPresetModified { false };
     std::atomic<bool> isApplyingState { false };
     std::atomic<bool> isUndoRedoRunning { false };

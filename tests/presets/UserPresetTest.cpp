@@ -1,5 +1,6 @@
 #include "support/ProcessorHarness.h"
 #include "support/StateTestSupport.h"
+#include "support/UserPresetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F (UserPresets, SaveWritesTheSanitisedFileAndKeepsTheGivenName)
         EXPECT_EQ (processor.getPresetDisplayName(), c.name);
         EXPECT_TRUE (processor.isCurrentPresetUser());
     }
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "abc", "My Preset", "Preset" }));
+    EXPECT_EQ (listedNames (processor), juce::StringArray ({ "abc", "My Preset", "Preset" }));
     EXPECT_FALSE (processor.canUndo());
 }
 
@@ -95,7 +96,7 @@ TEST_F (UserPresets, LoadTakesTheFileButKeepsPowerAndOutput)
     harness.set (idOf (Param::power), 1.0f);
     harness.set (idOf (Param::output), 3.0f);
     processor.setCurrentPreset ("Other", false, true);
-    ASSERT_TRUE (processor.loadUserPreset ("Loud"));
+    ASSERT_TRUE (processor.loadUserPreset ("Loud.xml"));
 
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 80.0f);
     EXPECT_EQ (harness.get (idOf (Param::power)), 1.0f);
@@ -121,7 +122,7 @@ TEST_F (UserPresets, MissingParameterInTheFileTakesItsDefault)
     xml->removeChildElement (xml->getChildByAttribute ("id", idOf (Param::hpf)), true);
     ASSERT_TRUE (xml->writeTo (file));
 
-    ASSERT_TRUE (processor.loadUserPreset ("No Filter"));
+    ASSERT_TRUE (processor.loadUserPreset ("No Filter.xml"));
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::hpf)), 20.0f);
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::motion)), 40.0f);
 }
@@ -138,7 +139,7 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     processor.setCurrentPreset ("Mine", true, true);
     const auto before = processor.getStateTree();
 
-    for (const auto* name : { "Text", "Folder", "Missing", "Deep", "Endless" })
+    for (const auto* name : { "Text.xml", "Folder.xml", "Missing.xml", "Deep.xml", "Endless.xml" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before)) << name;
@@ -156,10 +157,11 @@ TEST_F (UserPresets, RenameRefusesBlankNamesTakenNamesAndMissingFiles)
         const char* from;
         const char* to;
     };
-    for (const auto& c : { Case { "One", "Two" }, Case { "One", "  " }, Case { "Three", "Four" } })
-        EXPECT_FALSE (processor.renameUserPreset (c.from, c.to)) << c.from << " -> " << c.to;
+    for (const auto& c :
+         { Case { "One.xml", "Two" }, Case { "One.xml", "  " }, Case { "Three.xml", "Four" } })
+        EXPECT_FALSE (processor.renameUserPreset (c.from, c.to, false)) << c.from << " -> " << c.to;
 
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "One", "Two" }));
+    EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ "One.xml", "Two.xml" }));
     EXPECT_EQ (processor.getCurrentPresetName(), "Two");
 }
 
@@ -169,22 +171,24 @@ TEST_F (UserPresets, RenameAndDeleteFollowTheCurrentPreset)
     ASSERT_TRUE (processor.saveUserPreset ("Current"));
     harness.set (idOf (Param::mix), 70.0f);
 
-    EXPECT_TRUE (processor.renameUserPreset ("Other", "Elsewhere"));
+    EXPECT_TRUE (processor.renameUserPreset ("Other.xml", "Elsewhere", false));
     EXPECT_EQ (processor.getPresetDisplayName(), "Current *");
 
-    EXPECT_TRUE (processor.renameUserPreset ("Current", "Renamed"));
-    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed");
+    // The live state still differs from the renamed file, so the mark stays.
+    EXPECT_TRUE (processor.renameUserPreset ("Current.xml", "Renamed", false));
+    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed *");
+    EXPECT_EQ (processor.getCurrentUserPresetFile(), "Renamed.xml");
     EXPECT_TRUE (processor.isCurrentPresetUser());
 
-    EXPECT_TRUE (processor.deleteUserPreset ("Elsewhere"));
-    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed");
-    EXPECT_FALSE (processor.deleteUserPreset ("Elsewhere"));
+    EXPECT_TRUE (processor.deleteUserPreset ("Elsewhere.xml"));
+    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed *");
+    EXPECT_FALSE (processor.deleteUserPreset ("Elsewhere.xml"));
 
-    EXPECT_TRUE (processor.deleteUserPreset ("Renamed"));
+    EXPECT_TRUE (processor.deleteUserPreset ("Renamed.xml"));
     EXPECT_EQ (processor.getPresetDisplayName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::mix)), 70.0f);
-    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    EXPECT_TRUE (processor.getUserPresets().empty());
     EXPECT_FALSE (processor.canUndo());
 }
 
@@ -196,8 +200,8 @@ TEST_F (UserPresets, PresetSavedByOneInstanceLoadsInAnother)
     ProcessorHarness other;
     useTemporaryFolder (other);
     const auto before = allPlainValues (other);
-    EXPECT_EQ (other.processor.getUserPresetNames(), juce::StringArray ({ "Shared" }));
-    ASSERT_TRUE (other.processor.loadUserPreset ("Shared"));
+    EXPECT_EQ (listedNames (other.processor), juce::StringArray ({ "Shared" }));
+    ASSERT_TRUE (other.processor.loadUserPreset ("Shared.xml"));
 
     const auto saved = allPlainValues (harness);
     const auto loaded = allPlainValues (other);
@@ -214,7 +218,7 @@ TEST_F (UserPresets, ReadsTheStoredPresetFile)
     ASSERT_TRUE (
         fixtureFile ("user-preset-1.0.1.xml").copyFileTo (presetFolder().getChildFile ("Stored.xml")));
     harness.set (idOf (Param::output), 2.0f);
-    ASSERT_TRUE (processor.loadUserPreset ("Stored"));
+    ASSERT_TRUE (processor.loadUserPreset ("Stored.xml"));
 
     for (const auto& [id, value] : kEditedValues)
     {
