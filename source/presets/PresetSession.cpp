@@ -26,6 +26,7 @@ public:
         : owner (ownerToUse)
         , stateBefore (std::move (before))
         , stateAfter (std::move (after))
+        , sizeInBytes (bytesHeldBy (stateBefore) + bytesHeldBy (stateAfter))
     {
     }
 
@@ -44,9 +45,27 @@ public:
 
     bool undo() override { return apply (stateBefore); }
 
-    int getSizeInUnits() override { return 1; }
+    // The undo history counts its units in bytes.
+    int getSizeInUnits() override { return sizeInBytes; }
 
 private:
+    // Names, values and the bookkeeping of each node and property, erring high: the processor's state
+    // comes to some 9 KB here, where the heap holds 8.2 KB for one copy of it (glibc, 64-bit).
+    static int bytesHeldBy (const juce::ValueTree& tree)
+    {
+        constexpr int kNodeBytes = 160, kPropertyBytes = 80;
+        auto bytes = kNodeBytes;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            bytes += kPropertyBytes + static_cast<int> (name.toString().getNumBytesAsUTF8()) +
+                     static_cast<int> (tree[name].toString().getNumBytesAsUTF8());
+        }
+        for (const auto& child : tree)
+            bytes += bytesHeldBy (child);
+        return bytes;
+    }
+
     bool apply (const juce::ValueTree& state)
     {
         if (! state.isValid())
@@ -57,6 +76,7 @@ private:
 
     PresetStateOwner& owner;
     juce::ValueTree stateBefore, stateAfter;
+    int sizeInBytes;
     bool isFirstPerform = true;
 };
 

@@ -94,6 +94,11 @@ public:
     bool loadPresetFile (const juce::File& file);
     UserDataStore& getUserDataStore() noexcept { return userDataStore; }
 
+    // Undo keeps whole-state steps and never merges them. It drops the oldest steps to stay below
+    // kUndoMemoryBytes, but always keeps the last kMinimumUndoSteps.
+    static constexpr int kUndoMemoryBytes = 32 * 1024 * 1024;
+    static constexpr int kMinimumUndoSteps = 30;
+
     // Undo transactions around one user action. A transaction records one step at its end if the
     // state changed; a second begin before the end is ignored.
     void beginUndoableEdit (const juce::String& transactionName);
@@ -116,7 +121,7 @@ private:
 
     juce::CriticalSection presetLock;
     UserDataStore userDataStore;
-    juce::UndoManager undoManager;
+    juce::UndoManager undoManager { kUndoMemoryBytes, kMinimumUndoSteps };
     juce::String currentPresetName;   // guarded by presetLock
     bool currentPresetIsUser = false; // guarded by presetLock
     juce::String currentPresetFile;   // guarded by presetLock; empty unless currentPresetIsUser
