@@ -203,9 +203,12 @@ juce::File UserDataStore::targetFor (const juce::String& name, const juce::Strin
 juce::String UserDataStore::savePreset (const juce::String& name, const juce::ValueTree& state,
                                         const juce::String& replacing) const
 {
+    // A file that is in the way but was not named as replaced (another program's XML, or one saved
+    // meanwhile) is never written over unasked.
     const auto target = targetFor (name, replacing);
     const auto xml = state.createXml();
-    if (target == juce::File() || xml == nullptr || ! writeAtomically (target, *xml))
+    if (target == juce::File() || xml == nullptr || (replacing.isEmpty() && target.exists()) ||
+        ! writeAtomically (target, *xml))
         return {};
 
     // "LEAD" over "Lead.xml": one file, under the name given last.

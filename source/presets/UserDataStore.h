@@ -39,8 +39,9 @@ public:
     // Writes the state as the preset name. replacing is the listed file the name stands for (empty
     // when none): when its name matches the name's file but for letter case, the name's file takes
     // its place; otherwise the preset stays in that file. Either way exactly one file holds it
-    // afterwards. The write goes to a temporary file first, so a failed save keeps the old file.
-    // Gives the file name written, empty on failure.
+    // afterwards. Without a file to replace, fails when the name's file exists. The write goes to a
+    // temporary file first, so a failed save keeps the old file. Gives the file name written, empty on
+    // failure.
     juce::String savePreset (const juce::String& name, const juce::ValueTree& state,
                              const juce::String& replacing) const;
     bool loadPreset (const juce::String& fileName, juce::ValueTree& state) const;

@@ -102,7 +102,7 @@ TEST_F (PresetFileSafety, SaveKilledHalfWayLeavesAWholeFile)
         if (child == 0)
         {
             for (;;)
-                store.savePreset ("Kept", attempt % 2 == 0 ? newState : oldState, {});
+                store.savePreset ("Kept", attempt % 2 == 0 ? newState : oldState, "Kept.xml");
         }
         std::this_thread::sleep_for (std::chrono::microseconds (500 + 731 * attempt));
         kill (child, SIGKILL);

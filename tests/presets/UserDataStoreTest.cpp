@@ -190,6 +190,11 @@ TEST_F (StoreInFolder, ListedFilesAddressTheirOwnFiles)
     EXPECT_EQ (store.renamePreset ("Padold.xml", "Pad Archive", {}), "Pad Archive.xml");
     EXPECT_EQ (tagOf ("Pad Archive.xml"), "padold");
     EXPECT_TRUE (store.renamePreset ("Lead.xml", "Pad Archive", {}).isEmpty()) << "the name is taken";
+    EXPECT_TRUE (store.savePreset ("Pad Archive", tagged ("new"), {}).isEmpty()) << "not unasked";
+    ASSERT_TRUE (folder.getChildFile ("Page.xml").replaceWithText ("<html/>"));
+    EXPECT_TRUE (store.savePreset ("Page", tagged ("new"), {}).isEmpty()) << "another program's file";
+    EXPECT_EQ (folder.getChildFile ("Page.xml").loadFileAsString(), "<html/>");
+    ASSERT_TRUE (folder.getChildFile ("Page.xml").deleteFile());
 
     ASSERT_TRUE (store.deletePreset ("Lead .xml"));
     EXPECT_EQ (fileNamesIn (folder), juce::StringArray ({ "Lead.xml", "Pad Archive.xml" }));
