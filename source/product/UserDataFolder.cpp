@@ -1,6 +1,9 @@
 #include "product/UserDataFolder.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
