@@ -140,7 +140,10 @@ TEST_F (UserSettingsTest, ABadFileGivesTheDefaultsAndIsSetAside)
         EXPECT_FALSE (store->getGuiScaleAutoSaveEnabled());
         juce::MemoryBlock setAside;
         EXPECT_TRUE (aside.loadFileAsData (setAside));
-        EXPECT_EQ (setAside, c.bytes);
+        // As hex: the framework's own comparison hands an empty block's missing data to memcmp.
+        const auto hex = [] (const juce::MemoryBlock& block)
+        { return juce::String::toHexString (block.getData(), static_cast<int> (block.getSize())); };
+        EXPECT_EQ (hex (setAside), hex (c.bytes));
 
         store->setDefaultGuiScalePreset ("75");
         EXPECT_EQ (openStore()->getDefaultGuiScalePreset(), GuiScalePreset::percent75) << "a good file again";

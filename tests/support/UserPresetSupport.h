@@ -28,5 +28,6 @@ inline bool writeExactly (const juce::File& file, const juce::MemoryBlock& bytes
     if (! file.deleteFile() || file.create().failed())
         return false;
     juce::FileOutputStream out (file);
-    return out.openedOk() && out.write (bytes.getData(), bytes.getSize());
+    // An empty block has no data pointer to hand on.
+    return out.openedOk() && (bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()));
 }
