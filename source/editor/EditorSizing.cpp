@@ -1,6 +1,7 @@
 #include "editor/EditorSizing.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -66,6 +67,23 @@ Size defaultSize (juce::Rectangle<int> workArea, const ProductInfo& info, GuiSca
         fitted.width = std::max (1, std::min (limits.maxWidth, nearest (areaHeight * ratio)));
     }
     return fitted;
+}
+
+GuiScalePreset presetNearest (juce::Rectangle<int> workArea, const ProductInfo& info, int width)
+{
+    auto nearestPreset = GuiScalePreset::percent100;
+    auto nearestDistance = std::numeric_limits<int>::max();
+    for (int index = 0; index < GuiScale::numPresets; ++index)
+    {
+        const auto preset = GuiScale::fromIndex (index);
+        const auto distance = std::abs (defaultSize (workArea, info, preset).width - width);
+        if (distance < nearestDistance)
+        {
+            nearestPreset = preset;
+            nearestDistance = distance;
+        }
+    }
+    return nearestPreset;
 }
 
 Size restoredSize (float savedWidth, float savedHeight, const Limits& limits)

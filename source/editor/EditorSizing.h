@@ -33,6 +33,10 @@ Limits limitsFor (juce::Rectangle<int> workArea, const ProductInfo& info);
 // outside the resize limits.
 Size defaultSize (juce::Rectangle<int> workArea, const ProductInfo& info, GuiScalePreset preset);
 
+// The display size whose default width lies nearest to width: what a restored or host-given size
+// shows as ticked.
+GuiScalePreset presetNearest (juce::Rectangle<int> workArea, const ProductInfo& info, int width);
+
 // A size the processor kept, clamped into the limits; width and height are clamped on their own.
 Size restoredSize (float savedWidth, float savedHeight, const Limits& limits);
 

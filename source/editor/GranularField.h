@@ -4,6 +4,7 @@
 #include "product/ParameterTable.h"
 
 #include <array>
+#include <cmath>
 #include <juce_graphics/juce_graphics.h>
 #include <vector>
 
@@ -54,10 +55,18 @@ public:
         float freeze = specOf (Param::freeze).defaultValue;
         int rateSyncIndex = 0; // the rate-sync box's selected index; 0 is the free rate
 
-        // Reads every value through valueOf (Param) -> float, e.g. from the knobs or the parameter tree.
+        // Reads every value through valueOf (Param) -> float, e.g. from the knobs or the parameter tree,
+        // as the engine reads its parameters: a NaN counts as the default and anything else is held in
+        // range, so that no value the host sends can stick in the animation's phases.
         template <typename ValueOf>
-        static Controls read (ValueOf&& valueOf)
+        static Controls read (ValueOf&& readRaw)
         {
+            const auto valueOf = [&readRaw] (Param param)
+            {
+                const auto& spec = specOf (param);
+                const auto value = static_cast<float> (readRaw (param));
+                return std::isnan (value) ? spec.defaultValue : juce::jlimit (spec.start, spec.end, value);
+            };
             Controls controls;
             controls.transform = valueOf (Param::transform);
             controls.grainSize = valueOf (Param::grainSize);

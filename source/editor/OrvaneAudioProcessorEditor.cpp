@@ -61,6 +61,9 @@ void OrvaneAudioProcessorEditor::applyWindowSize()
     {
         const auto size = EditorSizing::restoredSize (audioProcessor.getSavedWindowWidth(),
                                                       audioProcessor.getSavedWindowHeight(), limits);
+        // The tick, and what "Make Default" stores, follow the size in use, not the stored default.
+        scalePreset = EditorSizing::presetNearest (workArea, productInfo, size.width);
+        menuBar.currentScalePreset = scalePreset;
         setSize (size.width, size.height);
         return;
     }

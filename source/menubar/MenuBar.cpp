@@ -116,7 +116,7 @@ void MenuBar::refreshPresetButton()
 {
     auto text =
         processor != nullptr ? processor->getPresetDisplayName().trim() : juce::String (kNoPresetText);
-    if (text.isEmpty() || text == "Preset")
+    if (text.isEmpty())
         text = kNoPresetText;
 
     const auto buttonText = text + juce::String::fromUTF8 (kMenuArrow);
@@ -204,14 +204,17 @@ void MenuBar::handlePresetMenuResult (int resultId, const PresetMenu& menu)
             refreshPresetButton();
             break;
         case PresetMenu::Action::loadUser:
-            if (processor->loadUserPreset (entry->name))
+            if (processor->loadUserPreset (entry->fileName))
                 refreshPresetButton();
+            else
+                showFailureMessage ("Preset Not Loaded",
+                                    "The preset \"" + entry->name + "\" could not be loaded.");
             break;
         case PresetMenu::Action::renameUser:
-            showRenameDialog (entry->name);
+            showRenameDialog (entry->fileName, entry->name);
             break;
         case PresetMenu::Action::deleteUser:
-            showDeleteDialog (entry->name);
+            showDeleteDialog (entry->fileName, entry->name);
             break;
     }
 }

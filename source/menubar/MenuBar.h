@@ -51,8 +51,9 @@ public:
     void handleSettingsMenuResult (int resultId);
 
     void showSaveDialog();
-    void showRenameDialog (const juce::String& oldName);
-    void showDeleteDialog (const juce::String& name);
+    // A user preset is addressed by its file; name is what the menu showed.
+    void showRenameDialog (const juce::String& fileName, const juce::String& name);
+    void showDeleteDialog (const juce::String& fileName, const juce::String& name);
 
     // Success messages close themselves after this long.
     static constexpr int messageBoxLifetimeMs = 3000;
@@ -83,9 +84,8 @@ private:
     void showFailureMessage (const juce::String& title, const juce::String& message);
 
     void savePreset (const juce::String& name);
-    void renamePreset (const juce::String& oldName, const juce::String& newName);
-    void renameOver (const juce::String& oldName, const juce::String& newName,
-                     const juce::String& nameInTheWay);
+    void renamePreset (const juce::String& fileName, const juce::String& oldName, const juce::String& newName,
+                       bool replaceExisting);
 
     PresettableProcessor* processor = nullptr;
     UserSettings settings;

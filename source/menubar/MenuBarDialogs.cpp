@@ -135,11 +135,12 @@ void MenuBar::showSaveDialog()
                     if (result != 1 || name.isEmpty())
                         return;
 
-                    const auto existing = PresetNames::findListed (processor->getUserPresetNames(), name);
+                    const auto existing = processor->findUserPresetFile (name);
                     if (existing.isEmpty())
                         savePreset (name);
                     else
-                        showConfirmation ("Overwrite Preset?", overwriteQuestion (name), "Overwrite",
+                        showConfirmation ("Overwrite Preset?",
+                                          overwriteQuestion (UserPresetFile::nameOf (existing)), "Overwrite",
                                           [this, name] { savePreset (name); });
                 });
 }
@@ -155,85 +156,53 @@ void MenuBar::savePreset (const juce::String& name)
     showSuccessMessage ("Preset " + quoted (name) + " has been saved.");
 }
 
-void MenuBar::showRenameDialog (const juce::String& oldName)
+void MenuBar::showRenameDialog (const juce::String& fileName, const juce::String& name)
 {
     auto& dialog = createDialog ("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
-    dialog.addTextEditor (kNameField, oldName, kNameLabel);
+    dialog.addTextEditor (kNameField, name, kNameLabel);
     addConfirmButtons (dialog, "Rename");
     openDialog (dialog,
-                [this, oldName] (int result, juce::AlertWindow& self)
+                [this, fileName, name] (int result, juce::AlertWindow& self)
                 {
-                    if (result == 1)
-                        renamePreset (oldName, typedName (self));
+                    const auto newName = typedName (self);
+                    if (result != 1 || newName.isEmpty() || newName == name)
+                        return;
+
+                    const auto existing = processor->findUserPresetFile (newName);
+                    if (existing.isEmpty() || existing == fileName)
+                        renamePreset (fileName, name, newName, false);
+                    else
+                        showConfirmation ("Overwrite Preset?",
+                                          overwriteQuestion (UserPresetFile::nameOf (existing)), "Overwrite",
+                                          [this, fileName, name, newName]
+                                          { renamePreset (fileName, name, newName, true); });
                 });
 }
 
-void MenuBar::renamePreset (const juce::String& oldName, const juce::String& newName)
+void MenuBar::renamePreset (const juce::String& fileName, const juce::String& oldName,
+                            const juce::String& newName, bool replaceExisting)
 {
-    // The old name is the listed one and stays as it is: trimming it could address another file.
-    if (oldName.trim().isEmpty() || newName.isEmpty() || PresetNames::nameTheSameFile (oldName, newName))
-        return;
-
-    const auto nameInTheWay = PresetNames::findListed (processor->getUserPresetNames(), newName);
-    if (nameInTheWay.isEmpty())
-    {
-        if (! processor->renameUserPreset (oldName, newName))
-        {
-            showFailureMessage ("Preset Not Renamed", "The preset " + quoted (oldName) +
-                                                          " could not be renamed to " + quoted (newName) +
-                                                          ".");
-            return;
-        }
-        refreshPresetButton();
-        showSuccessMessage ("Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
-        return;
-    }
-
-    showConfirmation ("Overwrite Preset?", overwriteQuestion (newName), "Overwrite",
-                      [this, oldName, newName, nameInTheWay]
-                      { renameOver (oldName, newName, nameInTheWay); });
-}
-
-void MenuBar::renameOver (const juce::String& oldName, const juce::String& newName,
-                          const juce::String& nameInTheWay)
-{
-    const auto failed = [this, &oldName, &newName]
+    if (! processor->renameUserPreset (fileName, newName, replaceExisting))
     {
         showFailureMessage ("Preset Not Renamed", "The preset " + quoted (oldName) +
                                                       " could not be renamed to " + quoted (newName) + ".");
-    };
-
-    // The preset in the way is moved aside first and only deleted once the rename has succeeded.
-    const auto backup = PresetNames::backupName (processor->getUserPresetNames(), newName);
-    if (! processor->renameUserPreset (nameInTheWay, backup))
-    {
-        failed();
         return;
     }
-
-    if (! processor->renameUserPreset (oldName, newName))
-    {
-        processor->renameUserPreset (backup, nameInTheWay);
-        failed();
-        return;
-    }
-
-    processor->deleteUserPreset (backup);
     refreshPresetButton();
     showSuccessMessage ("Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
 }
 
-void MenuBar::showDeleteDialog (const juce::String& name)
+void MenuBar::showDeleteDialog (const juce::String& fileName, const juce::String& name)
 {
     auto& dialog = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (name) + "?",
                                  juce::MessageBoxIconType::WarningIcon);
     addConfirmButtons (dialog, "Delete");
     openDialog (dialog,
-                [this, name] (int result, juce::AlertWindow&)
+                [this, fileName, name] (int result, juce::AlertWindow&)
                 {
                     if (result != 1)
                         return;
-                    if (! processor->deleteUserPreset (name))
+                    if (! processor->deleteUserPreset (fileName))
                     {
                         showFailureMessage ("Preset Not Deleted",
                                             "The preset " + quoted (name) + " could not be deleted.");

@@ -2,15 +2,17 @@
 
 PresetMenu::PresetMenu (const PresettableProcessor& processor)
     : factoryNames (processor.getFactoryPresetNames())
-    , userNames (processor.getUserPresetNames())
+    , userPresets (processor.getUserPresets())
     , currentName (processor.getCurrentPresetName())
+    , currentUserFile (processor.getCurrentUserPresetFile())
     , currentIsUser (processor.isCurrentPresetUser())
 {
     for (const auto& name : factoryNames)
-        entries.push_back ({ Action::loadFactory, name });
-    for (const auto& name : userNames)
-        for (const auto action : { Action::loadUser, Action::renameUser, Action::deleteUser })
-            entries.push_back ({ action, name });
+        entries.push_back ({ Action::loadFactory, name, {} });
+    for (const auto& preset : userPresets)
+        if (preset.problem.isEmpty())
+            for (const auto action : { Action::loadUser, Action::renameUser, Action::deleteUser })
+                entries.push_back ({ action, preset.name, preset.fileName });
 }
 
 juce::PopupMenu PresetMenu::createPopupMenu (juce::LookAndFeel& lookAndFeel) const
@@ -23,19 +25,25 @@ juce::PopupMenu PresetMenu::createPopupMenu (juce::LookAndFeel& lookAndFeel) con
     for (const auto& name : factoryNames)
         menu.addItem (id++, name, true, ! currentIsUser && name == currentName);
 
-    if (userNames.isEmpty())
+    if (userPresets.empty())
         return menu;
 
     menu.addSeparator();
     menu.addSectionHeader ("User Presets");
-    for (const auto& name : userNames)
+    for (const auto& preset : userPresets)
     {
+        if (preset.problem.isNotEmpty())
+        {
+            menu.addItem (unavailableItemId, preset.name + " (" + preset.problem + ")", false);
+            continue;
+        }
         juce::PopupMenu actions;
         actions.setLookAndFeel (&lookAndFeel);
         actions.addItem (id++, "Load");
         actions.addItem (id++, "Rename");
         actions.addItem (id++, "Delete");
-        menu.addSubMenu (name, actions, true, nullptr, false);
+        menu.addSubMenu (preset.name, actions, true, nullptr,
+                         currentIsUser && preset.fileName == currentUserFile);
     }
     return menu;
 }

@@ -1,57 +1,36 @@
 #include "menubar/PresetNames.h"
 
-#include "product/UserDataFolder.h"
+#include <algorithm>
 
 namespace
 {
 constexpr auto kProposalBase = "MyPreset";
 constexpr int kMaxProposalNumber = 9999;
-
-bool isFree (const juce::StringArray& listedNames, const juce::String& name)
-{
-    return PresetNames::findListed (listedNames, name).isEmpty();
-}
 } // namespace
 
 namespace PresetNames
 {
-juce::String findListed (const juce::StringArray& listedNames, const juce::String& name)
-{
-    for (const auto& listed : listedNames)
-        if (nameTheSameFile (listed, name))
-            return listed;
-    return {};
-}
-
-bool nameTheSameFile (const juce::String& listedName, const juce::String& typedName)
-{
-    return listedName.equalsIgnoreCase (UserDataFolder::presetFileStem (typedName));
-}
-
 juce::String proposeSaveName (const PresettableProcessor& processor)
 {
     const auto current = processor.getCurrentPresetName().trim();
     if (processor.isCurrentPresetUser() && current.isNotEmpty())
         return current;
 
-    const auto listed = processor.getUserPresetNames();
+    // The proposals are their own file names, so a listed name in another letter case is in the way.
+    const auto listed = processor.getUserPresets();
+    const auto isFree = [&listed] (const juce::String& name)
+    {
+        return std::none_of (listed.begin(), listed.end(),
+                             [&name] (const auto& preset) { return preset.name.equalsIgnoreCase (name); });
+    };
     const juce::String base (kProposalBase);
-    if (isFree (listed, base))
+    if (isFree (base))
         return base;
 
     for (int number = 1; number <= kMaxProposalNumber; ++number)
-        if (isFree (listed, base + juce::String (number)))
+        if (isFree (base + juce::String (number)))
             return base + juce::String (number);
 
     return base + "_New";
-}
-
-juce::String backupName (const juce::StringArray& listedNames, const juce::String& name)
-{
-    const auto base = name + "__backup";
-    auto backup = base;
-    for (int number = 1; ! isFree (listedNames, backup); ++number)
-        backup = base + juce::String (number);
-    return backup;
 }
 } // namespace PresetNames

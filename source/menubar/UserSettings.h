@@ -4,10 +4,14 @@
 #include "product/UserDataFolder.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <optional>
 
 // The per-user settings file of one product version: whether "Make Default" is on, and the display
 // size a new editor opens with. Until setProductInfo has run, reads answer their defaults and writes
-// do nothing. Every write reaches the disk at once. Message thread only.
+// do nothing. The file is shared by every open editor: each read takes it from the disk, each write
+// changes the one value in what is on the disk now and replaces the file whole, through a temporary
+// file. A file that does not read as settings gives the defaults and is set aside as
+// "<name>.settings.bad" for the user to look at. Message thread only.
 class UserSettings
 {
 public:
@@ -23,10 +27,10 @@ public:
     void setDefaultGuiScalePreset (const juce::String& key);
 
 private:
-    juce::PropertiesFile* openFile();
+    // The values on disk now; nothing before setProductInfo.
+    std::unique_ptr<juce::PropertiesFile> readFile();
+    void write (const juce::String& key, const juce::var& value);
 
-    ProductInfo productInfo;
-    juce::ApplicationProperties properties;
+    std::optional<ProductInfo> productInfo;
     juce::File applicationDataFolder = UserDataFolder::applicationDataFolder();
-    bool initialised = false;
 };

@@ -15,6 +15,7 @@ namespace TrackingProperty
 const juce::Identifier name { "uiCurrentPresetName" };
 const juce::Identifier isUser { "uiCurrentPresetIsUser" };
 const juce::Identifier isModified { "uiCurrentPresetModified" };
+const juce::Identifier userFile { "uiCurrentPresetFile" };
 } // namespace TrackingProperty
 
 // One undo step: the whole state before and after a user action.
@@ -25,6 +26,7 @@ public:
         : owner (ownerToUse)
         , stateBefore (std::move (before))
         , stateAfter (std::move (after))
+        , sizeInBytes (bytesHeldBy (stateBefore) + bytesHeldBy (stateAfter))
     {
     }
 
@@ -43,9 +45,27 @@ public:
 
     bool undo() override { return apply (stateBefore); }
 
-    int getSizeInUnits() override { return 1; }
+    // The undo history counts its units in bytes.
+    int getSizeInUnits() override { return sizeInBytes; }
 
 private:
+    // Names, values and the bookkeeping of each node and property, erring high: the processor's state
+    // comes to some 9 KB here, where the heap holds 8.2 KB for one copy of it (glibc, 64-bit).
+    static int bytesHeldBy (const juce::ValueTree& tree)
+    {
+        constexpr int kNodeBytes = 160, kPropertyBytes = 80;
+        auto bytes = kNodeBytes;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            bytes += kPropertyBytes + static_cast<int> (name.toString().getNumBytesAsUTF8()) +
+                     static_cast<int> (tree[name].toString().getNumBytesAsUTF8());
+        }
+        for (const auto& child : tree)
+            bytes += bytesHeldBy (child);
+        return bytes;
+    }
+
     bool apply (const juce::ValueTree& state)
     {
         if (! state.isValid())
@@ -56,6 +76,7 @@ private:
 
     PresetStateOwner& owner;
     juce::ValueTree stateBefore, stateAfter;
+    int sizeInBytes;
     bool isFirstPerform = true;
 };
 
@@ -103,16 +124,22 @@ PresetSession::PresetSession (PresetStateOwner& ownerToUse,
                               juce::AudioProcessorValueTreeState& parametersToUse)
     : owner (ownerToUse)
     , parameters (parametersToUse)
+    , userDataStore (parametersToUse.state.getType())
     , currentPresetName (kNoPresetName)
 {
 }
 
-void PresetSession::setCurrentPreset (const juce::String& name, bool isUser, bool isModified)
+void PresetSession::setCurrentPreset (const juce::String& name, bool isUser, bool isModified,
+                                      const juce::String& userFile)
 {
+    const auto file = ! isUser || name.isEmpty() ? juce::String()
+                      : userFile.isNotEmpty()    ? userFile
+                                                 : UserDataStore::presetFileName (name);
     {
         const juce::ScopedLock lock (presetLock);
         currentPresetName = name.isEmpty() ? juce::String (kNoPresetName) : name;
         currentPresetIsUser = isUser;
+        currentPresetFile = file;
     }
     currentPresetModified.store (isModified);
 }
@@ -125,7 +152,8 @@ juce::String PresetSession::getCurrentPresetName() const
 
 bool PresetSession::hasCurrentPreset() const
 {
-    return getCurrentPresetName() != kNoPresetName;
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetIsUser || currentPresetName != kNoPresetName;
 }
 
 juce::String PresetSession::getPresetDisplayName() const
@@ -141,6 +169,12 @@ bool PresetSession::isCurrentPresetUser() const
     return currentPresetIsUser;
 }
 
+juce::String PresetSession::getCurrentUserPresetFile() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetFile;
+}
+
 void PresetSession::markModified() noexcept
 {
     if (applyingStateDepth.load() == 0)
@@ -153,6 +187,7 @@ void PresetSession::writeTracking (juce::ValueTree& state) const
         const juce::ScopedLock lock (presetLock);
         state.setProperty (TrackingProperty::name, currentPresetName, nullptr);
         state.setProperty (TrackingProperty::isUser, currentPresetIsUser, nullptr);
+        state.setProperty (TrackingProperty::userFile, currentPresetFile, nullptr);
     }
     state.setProperty (TrackingProperty::isModified, currentPresetModified.load(), nullptr);
 }
@@ -161,7 +196,8 @@ PresetSession::Tracking PresetSession::readTracking (const juce::ValueTree& stat
 {
     return { state.getProperty (TrackingProperty::name, kNoPresetName).toString(),
              static_cast<bool> (state.getProperty (TrackingProperty::isUser, false)),
-             static_cast<bool> (state.getProperty (TrackingProperty::isModified, false)) };
+             static_cast<bool> (state.getProperty (TrackingProperty::isModified, false)),
+             state.getProperty (TrackingProperty::userFile).toString() };
 }
 
 juce::StringArray PresetSession::getFactoryPresetNames()
@@ -189,40 +225,60 @@ bool PresetSession::loadFactoryPreset (const juce::String& name)
     return true;
 }
 
-juce::StringArray PresetSession::getUserPresetNames() const
+std::vector<UserPresetFile> PresetSession::getUserPresets() const
 {
     return userDataStore.listPresets();
 }
 
-bool PresetSession::saveUserPreset (const juce::String& name)
+juce::String PresetSession::findUserPresetFile (const juce::String& name) const
 {
-    const auto saved = userDataStore.savePreset (name, owner.getStateTree());
-    if (saved)
-        setCurrentPreset (name, true, false);
-    return saved;
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return {};
+
+    // Saving a preset that was loaded writes to the file it came from, whatever its name.
+    if (const auto current = getCurrentUserPresetFile(); current.isNotEmpty() &&
+                                                         getCurrentPresetName().trim() == trimmed &&
+                                                         userDataStore.resolve (current) != juce::File())
+        return current;
+
+    const auto stem = UserDataFolder::presetFileStem (trimmed);
+    for (const auto& preset : userDataStore.listPresets())
+        if (preset.name.equalsIgnoreCase (stem))
+            return preset.fileName;
+    return {};
 }
 
-bool PresetSession::loadUserPreset (const juce::String& name)
+bool PresetSession::saveUserPreset (const juce::String& name)
+{
+    const auto written = userDataStore.savePreset (name, owner.getStateTree(), findUserPresetFile (name));
+    if (written.isNotEmpty())
+        setCurrentPreset (name.trim(), true, false, written);
+    return written.isNotEmpty();
+}
+
+bool PresetSession::loadUserPreset (const juce::String& fileName)
 {
     juce::ValueTree state;
-    if (! userDataStore.loadPreset (name, state))
+    if (! userDataStore.loadPreset (fileName, state))
         return false;
 
-    applyUserPreset (state, name);
+    applyUserPreset (state, UserPresetFile::nameOf (fileName), fileName);
     return true;
 }
 
 bool PresetSession::loadPresetFile (const juce::File& file)
 {
     juce::ValueTree state;
-    if (! UserDataStore::readPresetFile (file, state))
+    if (! userDataStore.readPresetFile (file, state))
         return false;
 
-    applyUserPreset (state, file.getFileNameWithoutExtension());
+    applyUserPreset (state, file.getFileNameWithoutExtension(), file.getFileName());
     return true;
 }
 
-void PresetSession::applyUserPreset (const juce::ValueTree& state, const juce::String& name)
+void PresetSession::applyUserPreset (const juce::ValueTree& state, const juce::String& name,
+                                     const juce::String& file)
 {
     beginUndoableEdit ("Load User Preset");
     // One change for both steps, so that no block plays the file's power and output.
@@ -234,24 +290,40 @@ void PresetSession::applyUserPreset (const juce::ValueTree& state, const juce::S
             const ScopedApplyingState applying (*this);
             restoreLevels (parameters, levels);
         });
-    setCurrentPreset (name, true, false);
+    setCurrentPreset (name, true, false, file);
     endUndoableEdit();
 }
 
-bool PresetSession::deleteUserPreset (const juce::String& name)
+bool PresetSession::deleteUserPreset (const juce::String& fileName)
 {
-    const auto deleted = userDataStore.deletePreset (name);
-    if (deleted && getCurrentPresetName() == name)
+    const auto deleted = userDataStore.deletePreset (fileName);
+    if (deleted && getCurrentUserPresetFile() == fileName)
         setCurrentPreset (kNoPresetName, false, false);
     return deleted;
 }
 
-bool PresetSession::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+bool PresetSession::renameUserPreset (const juce::String& fileName, const juce::String& newName,
+                                      bool replaceExisting)
 {
-    const auto renamed = userDataStore.renamePreset (oldName, newName);
-    if (renamed && getCurrentPresetName() == oldName)
-        setCurrentPreset (newName, true, false);
-    return renamed;
+    auto replacing = findUserPresetFile (newName);
+    if (replacing == fileName)
+        replacing.clear();
+    if (replacing.isNotEmpty() && ! replaceExisting)
+        return false;
+
+    const auto renamedTo = userDataStore.renamePreset (fileName, newName, replacing);
+    if (renamedTo.isEmpty())
+        return false;
+
+    // Only the current user preset's own file carries the tracking along; the mark stays, since the
+    // state still differs from the file as much as before.
+    const auto current = getCurrentUserPresetFile();
+    const auto isModified = currentPresetModified.load();
+    if (current == fileName)
+        setCurrentPreset (newName.trim(), true, isModified, renamedTo);
+    else if (current.isNotEmpty() && current == replacing)
+        setCurrentPreset (getCurrentPresetName(), true, true, renamedTo);
+    return true;
 }
 
 void PresetSession::beginUndoableEdit (const juce::String& transactionName)

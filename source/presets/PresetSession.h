@@ -52,13 +52,17 @@ public:
         std::atomic<int>& depth;
     };
 
-    // Tracking. An empty name means no preset.
-    void setCurrentPreset (const juce::String& name, bool isUser, bool isModified);
+    // Tracking. An empty name means no preset. A user preset is tracked by its file; without one the
+    // file is the one the name is saved to.
+    void setCurrentPreset (const juce::String& name, bool isUser, bool isModified,
+                           const juce::String& userFile = {});
     juce::String getCurrentPresetName() const;
-    // False while the current name is the one shown when no preset has been loaded.
+    // False while no preset has been set since the start.
     bool hasCurrentPreset() const;
     juce::String getPresetDisplayName() const;
     bool isCurrentPresetUser() const;
+    // Empty unless the current preset is a user preset.
+    juce::String getCurrentUserPresetFile() const;
     // Called for every parameter change, on whatever thread made it.
     void markModified() noexcept;
 
@@ -68,24 +72,32 @@ public:
         juce::String name;
         bool isUser = false;
         bool isModified = false;
+        juce::String userFile;
     };
     void writeTracking (juce::ValueTree& state) const;
     static Tracking readTracking (const juce::ValueTree& state);
     void restoreTracking (const Tracking& tracking)
     {
-        setCurrentPreset (tracking.name, tracking.isUser, tracking.isModified);
+        setCurrentPreset (tracking.name, tracking.isUser, tracking.isModified, tracking.userFile);
     }
 
     // Presets
     static juce::StringArray getFactoryPresetNames();
     bool loadFactoryPreset (const juce::String& name);
-    juce::StringArray getUserPresetNames() const;
+    // User presets, as PresettableProcessor describes them.
+    std::vector<UserPresetFile> getUserPresets() const;
+    juce::String findUserPresetFile (const juce::String& name) const;
     bool saveUserPreset (const juce::String& name);
-    bool loadUserPreset (const juce::String& name);
-    bool deleteUserPreset (const juce::String& name);
-    bool renameUserPreset (const juce::String& oldName, const juce::String& newName);
+    bool loadUserPreset (const juce::String& fileName);
+    bool deleteUserPreset (const juce::String& fileName);
+    bool renameUserPreset (const juce::String& fileName, const juce::String& newName, bool replaceExisting);
     bool loadPresetFile (const juce::File& file);
     UserDataStore& getUserDataStore() noexcept { return userDataStore; }
+
+    // Undo keeps whole-state steps and never merges them. It drops the oldest steps to stay below
+    // kUndoMemoryBytes, but always keeps the last kMinimumUndoSteps.
+    static constexpr int kUndoMemoryBytes = 32 * 1024 * 1024;
+    static constexpr int kMinimumUndoSteps = 30;
 
     // Undo transactions around one user action. A transaction records one step at its end if the
     // state changed; a second begin before the end is ignored.
@@ -100,7 +112,7 @@ public:
     const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
 
 private:
-    void applyUserPreset (const juce::ValueTree& state, const juce::String& name);
+    void applyUserPreset (const juce::ValueTree& state, const juce::String& name, const juce::String& file);
     void stepThroughHistory (bool backwards);
 
     PresetStateOwner& owner;
@@ -108,9 +120,10 @@ private:
 
     juce::CriticalSection presetLock;
     UserDataStore userDataStore;
-    juce::UndoManager undoManager;
+    juce::UndoManager undoManager { kUndoMemoryBytes, kMinimumUndoSteps };
     juce::String currentPresetName;   // guarded by presetLock
     bool currentPresetIsUser = false; // guarded by presetLock
+    juce::String currentPresetFile;   // guarded by presetLock; empty unless currentPresetIsUser
     std::atomic<bool> currentPresetModified { false };
     std::atomic<int> applyingStateDepth { 0 };
     std::atomic<bool> isUndoRedoRunning { false };

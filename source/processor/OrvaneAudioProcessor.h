@@ -101,15 +101,18 @@ public:
 
     // PresettableProcessor
     juce::StringArray getFactoryPresetNames() const override;
-    juce::StringArray getUserPresetNames() const override;
+    std::vector<UserPresetFile> getUserPresets() const override;
+    juce::String findUserPresetFile (const juce::String& name) const override;
     bool loadFactoryPreset (const juce::String& name) override;
     bool saveUserPreset (const juce::String& name) override;
-    bool loadUserPreset (const juce::String& name) override;
-    bool deleteUserPreset (const juce::String& name) override;
-    bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    bool loadUserPreset (const juce::String& fileName) override;
+    bool deleteUserPreset (const juce::String& fileName) override;
+    bool renameUserPreset (const juce::String& fileName, const juce::String& newName,
+                           bool replaceExisting) override;
     juce::String getCurrentPresetName() const override;
     juce::String getPresetDisplayName() const override;
     bool isCurrentPresetUser() const override;
+    juce::String getCurrentUserPresetFile() const override;
     bool canUndo() const override;
     bool canRedo() const override;
     void undo() override;

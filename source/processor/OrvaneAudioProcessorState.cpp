@@ -112,9 +112,14 @@ juce::StringArray OrvaneAudioProcessor::getFactoryPresetNames() const
     return PresetSession::getFactoryPresetNames();
 }
 
-juce::StringArray OrvaneAudioProcessor::getUserPresetNames() const
+std::vector<UserPresetFile> OrvaneAudioProcessor::getUserPresets() const
 {
-    return presetSession.getUserPresetNames();
+    return presetSession.getUserPresets();
+}
+
+juce::String OrvaneAudioProcessor::findUserPresetFile (const juce::String& name) const
+{
+    return presetSession.findUserPresetFile (name);
 }
 
 bool OrvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
@@ -128,20 +133,21 @@ bool OrvaneAudioProcessor::saveUserPreset (const juce::String& name)
     return presetSession.saveUserPreset (name);
 }
 
-bool OrvaneAudioProcessor::loadUserPreset (const juce::String& name)
+bool OrvaneAudioProcessor::loadUserPreset (const juce::String& fileName)
 {
     const juce::ScopedLock lock (stateChangeLock);
-    return presetSession.loadUserPreset (name);
+    return presetSession.loadUserPreset (fileName);
 }
 
-bool OrvaneAudioProcessor::deleteUserPreset (const juce::String& name)
+bool OrvaneAudioProcessor::deleteUserPreset (const juce::String& fileName)
 {
-    return presetSession.deleteUserPreset (name);
+    return presetSession.deleteUserPreset (fileName);
 }
 
-bool OrvaneAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+bool OrvaneAudioProcessor::renameUserPreset (const juce::String& fileName, const juce::String& newName,
+                                             bool replaceExisting)
 {
-    return presetSession.renameUserPreset (oldName, newName);
+    return presetSession.renameUserPreset (fileName, newName, replaceExisting);
 }
 
 juce::String OrvaneAudioProcessor::getCurrentPresetName() const
@@ -157,6 +163,11 @@ juce::String OrvaneAudioProcessor::getPresetDisplayName() const
 bool OrvaneAudioProcessor::isCurrentPresetUser() const
 {
     return presetSession.isCurrentPresetUser();
+}
+
+juce::String OrvaneAudioProcessor::getCurrentUserPresetFile() const
+{
+    return presetSession.getCurrentUserPresetFile();
 }
 
 bool OrvaneAudioProcessor::loadPresetFile (const juce::File& file)

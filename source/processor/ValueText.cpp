@@ -144,7 +144,8 @@ std::optional<float> readTypedValue (const ParameterSpec& spec, const juce::Stri
             break;
         case ParameterKind::continuous:
             value = leadingNumber (text, false);
-            if (value && isFilterFrequency (spec) && text.containsChar ('k'))
+            // "2.5k", "2.5K", "2.5 kHz" and "2.5 KHZ" all mean kilohertz.
+            if (value && isFilterFrequency (spec) && text.containsIgnoreCase ("k"))
                 *value *= 1000.0;
             break;
     }

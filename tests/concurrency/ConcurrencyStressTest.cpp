@@ -100,7 +100,7 @@ TEST (ConcurrencyStress, AudioStateAutomationPresetsAndUndoTogether)
                 processor.loadFactoryPreset (factoryNames[random.nextInt (factoryNames.size())]);
                 break;
             case 1:
-                processor.loadUserPreset (random.nextBool() ? "Stress A" : "Stress B");
+                processor.loadUserPreset (random.nextBool() ? "Stress A.xml" : "Stress B.xml");
                 break;
             case 2:
                 processor.beginUndoableEdit ("Edit Orvane");

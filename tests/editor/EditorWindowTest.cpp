@@ -6,6 +6,7 @@
 #include "product/ParameterTable.h"
 #include "support/Screenshot.h"
 #include "support/TemporaryFolder.h"
+#include "support/UserPresetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,84 @@ TEST_F (EditorWindow, ReopeningKeepsTheSizeThePresetNameAndTheUndoHistory)
     EXPECT_EQ (presetButton->getText(),
                processor.getFactoryPresetNames()[0] + juce::String::fromUTF8 (" *  \xe2\x96\xbe"));
     EXPECT_TRUE (undoButton->isEnabled());
+}
+
+namespace
+{
+// Points the home folder, and with it the settings file every editor reads, at a folder of the
+// test's own for as long as it lives.
+class ScopedHome
+{
+public:
+    ScopedHome()
+        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
+    ScopedHome (const ScopedHome&) = delete;
+    ScopedHome& operator= (const ScopedHome&) = delete;
+
+    juce::File settingsFile() const
+    {
+        return UserDataFolder::settingsFileOptions (kInfo, UserDataFolder::applicationDataFolder())
+            .getDefaultFile();
+    }
+
+private:
+    TemporaryFolder home;
+    juce::String previous;
+};
+} // namespace
+
+// A settings file that is not one never keeps the editor from opening: it opens with the defaults.
+TEST_F (EditorWindow, OpensWithTheDefaultsWhateverTheSettingsFileHolds)
+{
+    const ScopedHome home;
+    const auto text = [] (const juce::String& t)
+    { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
+    const char binary[] = { '\x00', '\xff', '\xfe', '<', '\x80', '\xc3', '(' };
+    const std::pair<const char*, juce::MemoryBlock> contents[] = {
+        { "processing instruction", text ("<PROPERTIES><?x?>y</PROPERTIES>") },
+        { "deep nesting", text ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 300000)) },
+        { "truncated", text ("<PROPERTIES><VALUE name=\"defaultGuiScalePreset\" val=\"5") },
+        { "binary", juce::MemoryBlock (binary, sizeof (binary)) },
+        { "empty", juce::MemoryBlock() },
+    };
+    for (const auto& [what, bytes] : contents)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (writeExactly (home.settingsFile(), bytes));
+        processor.clearSavedWindowSize();
+        open();
+        EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent100);
+        EXPECT_EQ (editorSize(),
+                   EditorSizing::defaultSize (primaryWorkArea(), kInfo, GuiScalePreset::percent100));
+        close();
+        home.settingsFile().deleteFile();
+    }
+
+    ASSERT_TRUE (home.settingsFile().createDirectory()) << "a folder in the file's place";
+    processor.clearSavedWindowSize();
+    open();
+    EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent100);
+}
+
+// The tick shows the size in use, and "Make Default" stores that size.
+TEST_F (EditorWindow, ReopenedAtHalfSizeTicksHalfSize)
+{
+    const ScopedHome home;
+    open();
+    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId);
+    const auto halfSize = editorSize();
+    close();
+
+    open();
+    EXPECT_EQ (editorSize(), halfSize);
+    EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent50);
+    bar->handleSettingsMenuResult (MenuBar::makeDefaultItemId);
+    EXPECT_EQ (bar->getUserSettings().getDefaultGuiScalePreset(), GuiScalePreset::percent50);
 }
 
 TEST_F (EditorWindow, ClosingWithAMenuOpenLeavesNoWindowBehind)

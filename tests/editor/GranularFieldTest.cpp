@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -427,5 +428,46 @@ TEST (GranularFieldPainting, PicturesForReview)
         const auto image = render (field, frame);
         EXPECT_GT (totalBrightness (image, juce::Colour (0xff0a0e14)), 1000.0f) << picture.fileName;
         saveScreenshot (image, picture.fileName);
+    }
+}
+
+// One NaN from the host must not stop the animation: each value the field reads is taken as the
+// engine takes it, and the next finite value moves the particles again.
+TEST (GranularFieldParticles, ANaNThenAFiniteValueKeepsEveryPhaseFinite)
+{
+    const Param readByTheField[] = { Param::transform, Param::grainSize, Param::grainRate,
+                                     Param::density,   Param::position,  Param::jitter,
+                                     Param::drift,     Param::reverse,   Param::spread,
+                                     Param::feedback,  Param::smooth,    Param::captureLength,
+                                     Param::width,     Param::color,     Param::freeze,
+                                     Param::rateSync };
+    const auto isFinite = [] (const GranularField& field)
+    {
+        if (! std::isfinite (field.getParticlePhase()))
+            return false;
+        for (const auto& p : field.getParticles())
+            if (! std::isfinite (p.position.x) || ! std::isfinite (p.position.y) ||
+                ! std::isfinite (p.wobblePhase) || ! std::isfinite (p.shimmerPhase))
+                return false;
+        return true;
+    };
+
+    for (const auto param : readByTheField)
+    {
+        const auto& spec = specOf (param);
+        SCOPED_TRACE (spec.id);
+        auto raw = std::numeric_limits<float>::quiet_NaN();
+        const auto read = [&raw, param] (Param asked)
+        { return asked == param ? raw : specOf (asked).defaultValue; };
+
+        GranularField field;
+        field.advanceParticles (GranularField::Controls::read (read), 0.033f);
+        EXPECT_TRUE (isFinite (field)) << "after the NaN";
+
+        raw = spec.end;
+        const auto phaseBefore = field.getParticlePhase();
+        field.advanceParticles (GranularField::Controls::read (read), 0.033f);
+        EXPECT_TRUE (isFinite (field)) << "after the finite value";
+        EXPECT_NE (field.getParticlePhase(), phaseBefore) << "the animation moves on";
     }
 }

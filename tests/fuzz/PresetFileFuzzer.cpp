@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if (! file.replaceWithData (data, size))
         std::abort();
 
-    processor.loadUserPreset ("Fuzzed");
+    processor.loadUserPreset (file.getFileName());
     checkProcessorIsSound (processor);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace
@@ -13,20 +14,28 @@ namespace
 class NamesOnly : public PresettableProcessor
 {
 public:
-    juce::StringArray factory, user;
-    juce::String current;
+    juce::StringArray factory;
+    std::vector<UserPresetFile> user;
+    juce::String current, currentFile;
     bool currentIsUser = false;
 
+    void addUser (const juce::String& name, const juce::String& problem = {})
+    {
+        user.push_back ({ name + ".xml", name, problem });
+    }
+
     juce::StringArray getFactoryPresetNames() const override { return factory; }
-    juce::StringArray getUserPresetNames() const override { return user; }
+    std::vector<UserPresetFile> getUserPresets() const override { return user; }
+    juce::String findUserPresetFile (const juce::String&) const override { return {}; }
     bool loadFactoryPreset (const juce::String&) override { return false; }
     bool saveUserPreset (const juce::String&) override { return false; }
     bool loadUserPreset (const juce::String&) override { return false; }
     bool deleteUserPreset (const juce::String&) override { return false; }
-    bool renameUserPreset (const juce::String&, const juce::String&) override { return false; }
+    bool renameUserPreset (const juce::String&, const juce::String&, bool) override { return false; }
     juce::String getCurrentPresetName() const override { return current; }
     juce::String getPresetDisplayName() const override { return current; }
     bool isCurrentPresetUser() const override { return currentIsUser; }
+    juce::String getCurrentUserPresetFile() const override { return currentFile; }
     bool canUndo() const override { return false; }
     bool canRedo() const override { return false; }
     void undo() override {}
@@ -37,7 +46,7 @@ struct MenuItem
 {
     int id;
     juce::String text, parent;
-    bool ticked;
+    bool ticked, enabled;
 };
 
 std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
@@ -46,11 +55,11 @@ std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        if (item.itemID != 0)
-            items.push_back ({ item.itemID, item.text, {}, item.isTicked });
+        if (item.itemID != 0 || item.subMenu != nullptr)
+            items.push_back ({ item.itemID, item.text, {}, item.isTicked, item.isEnabled });
         if (item.subMenu != nullptr)
             for (juce::PopupMenu::MenuItemIterator sub (*item.subMenu); sub.next();)
-                items.push_back ({ sub.getItem().itemID, sub.getItem().text, item.text, false });
+                items.push_back ({ sub.getItem().itemID, sub.getItem().text, item.text, false, true });
     }
     return items;
 }
@@ -116,12 +125,15 @@ TEST (PresetMenu, EveryPresetAndActionHasItsOwnId)
     NamesOnly names;
     names.factory = { "Deep Space", "Glass" };
     for (int i = 0; i < 3500; ++i)
-        names.user.add ("User " + juce::String (i).paddedLeft ('0', 4));
+        names.addUser ("User " + juce::String (i).paddedLeft ('0', 4));
     names.current = "Glass";
 
     const PresetMenu menu (names);
     MenuBarLookAndFeel lookAndFeel;
-    const auto items = itemsOf (menu.createPopupMenu (lookAndFeel));
+    auto items = itemsOf (menu.createPopupMenu (lookAndFeel));
+    // The sub-menu items themselves carry no id of their own.
+    items.erase (std::remove_if (items.begin(), items.end(), [] (const auto& item) { return item.id == 0; }),
+                 items.end());
     ASSERT_EQ (items.size(), 2u + 3u * 3500u);
 
     std::set<int> ids;
@@ -144,16 +156,30 @@ TEST (PresetMenu, EveryPresetAndActionHasItsOwnId)
     EXPECT_FALSE (menu.find (items.back().id + 1).has_value());
 }
 
-TEST (PresetMenu, AUserPresetNamedLikeAFactoryPresetTicksNothing)
+// The current preset is ticked by its kind and, for a user preset, by its file.
+TEST (PresetMenu, TicksTheCurrentPresetOnlyAndShowsUnloadableFilesDisabled)
 {
     NamesOnly names;
     names.factory = { "Deep Space" };
-    names.user = { "Deep Space" };
+    names.addUser ("Deep Space");
+    names.addUser ("Broken", "damaged");
     names.current = "Deep Space";
     names.currentIsUser = true;
+    names.currentFile = "Deep Space.xml";
     MenuBarLookAndFeel lookAndFeel;
-    for (const auto& item : itemsOf (PresetMenu (names).createPopupMenu (lookAndFeel)))
-        EXPECT_FALSE (item.ticked) << item.text;
+    const PresetMenu menu (names);
+    const auto items = itemsOf (menu.createPopupMenu (lookAndFeel));
+    std::map<juce::String, MenuItem> top;
+    for (const auto& item : items)
+        if (item.parent.isEmpty())
+            top[item.text + (item.id >= PresetMenu::firstItemId ? " (factory)" : "")] = item;
+
+    EXPECT_FALSE (top["Deep Space (factory)"].ticked) << "a factory preset of the same name";
+    EXPECT_TRUE (top["Deep Space"].ticked) << "the current user preset's sub-menu";
+    ASSERT_EQ (top.count ("Broken (damaged)"), 1u);
+    EXPECT_FALSE (top["Broken (damaged)"].enabled);
+    for (int id = PresetMenu::firstItemId; const auto entry = menu.find (id); ++id)
+        EXPECT_NE (entry->name, "Broken") << "a file that cannot be loaded offers no action";
 
     names.user.clear();
     names.currentIsUser = false;
@@ -174,7 +200,7 @@ TEST_F (MenuBarWithProcessor, PresetButtonShowsTheNameAndTheModifiedMark)
     };
     const Case cases[] = {
         { "", false, "Presets  \xe2\x96\xbe" },
-        { "Preset", false, "Presets  \xe2\x96\xbe" },
+        { "Preset", false, "Preset  \xe2\x96\xbe" },
         { "Deep Space", false, "Deep Space  \xe2\x96\xbe" },
         { "Deep Space", true, "Deep Space *  \xe2\x96\xbe" },
         { "  Padded  ", false, "Padded  \xe2\x96\xbe" },

@@ -2,6 +2,7 @@
 #include "menubar/DialogDriver.h"
 #include "product/ParameterTable.h"
 #include "support/TemporaryFolder.h"
+#include "support/UserPresetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,14 @@ protected:
         EXPECT_TRUE (waitUntilNoDialogIsLeft());
     }
 
+    juce::File presetFolder() const
+    {
+        return appData.get().getChildFile ("HalvekAudio/Orvane/version_1.0.1/Presets");
+    }
+
     juce::File presetFile (const juce::String& fileName) const
     {
-        return appData.get()
-            .getChildFile ("HalvekAudio/Orvane/version_1.0.1/Presets")
-            .getChildFile (fileName + ".xml");
+        return presetFolder().getChildFile (fileName + ".xml");
     }
 
     // Saves a preset whose mix value tells it apart, and leaves no preset current.
@@ -159,24 +163,27 @@ TEST_F (PresetDialogs, SaveProposesAFreeNameAndReturnSaves)
     expectNoDialog();
 }
 
+// Overwrite replaces the file the name maps onto, whatever its letter case, and leaves exactly one.
 TEST_F (PresetDialogs, AsksBeforeReplacingAPresetFile)
 {
     struct Case
     {
         const char* existing;
         const char* typed;
+        const char* fileAfter;
     };
     // Another letter case, and a name that maps to the same file through sanitising.
-    for (const auto& c : { Case { "Lead", "LEAD" }, Case { "MyPad", "My:Pad" } })
+    for (const auto& c : { Case { "Lead", "LEAD", "LEAD.xml" }, Case { "MyPad", "My:Pad", "MyPad.xml" } })
     {
         SCOPED_TRACE (c.typed);
+        presetFolder().deleteRecursively();
         savePreset (c.existing, 30.0f);
         setMix (70.0f);
 
         saveAs (c.typed);
         auto* question = waitForDialog ("Overwrite Preset?");
         ASSERT_NE (question, nullptr);
-        EXPECT_TRUE (textOf (*question).contains ("A preset named \"" + juce::String (c.typed) +
+        EXPECT_TRUE (textOf (*question).contains ("A preset named \"" + juce::String (c.existing) +
                                                   "\" already exists."));
         ASSERT_TRUE (press (*question, "Cancel"));
         expectNoDialog();
@@ -188,16 +195,46 @@ TEST_F (PresetDialogs, AsksBeforeReplacingAPresetFile)
         ASSERT_TRUE (press (*question, "Overwrite"));
         expectMessage ("Success", "Preset \"" + juce::String (c.typed) + "\" has been saved.");
         EXPECT_EQ (processor.getCurrentPresetName(), c.typed);
+        EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ c.fileAfter }));
+        EXPECT_FLOAT_EQ (mixOf (juce::String (c.fileAfter).upToLastOccurrenceOf (".", false, false)), 70.0f);
     }
-    EXPECT_FLOAT_EQ (mixOf ("MyPad"), 70.0f);
 }
 
-// "Lead !" is saved as "Lead .xml" and listed as "Lead ", beside an unrelated "Lead.xml".
+// A hand-copied file keeps its own name: "Pad v1.2.xml" is saved back into, after asking.
+TEST_F (PresetDialogs, SavingALoadedPresetWritesTheFileItCameFrom)
+{
+    for (const auto* name : { "Pad v1.2", "Caf\xc3\xa9 Noir", "Lead " })
+    {
+        const auto shown = juce::String::fromUTF8 (name);
+        SCOPED_TRACE (shown);
+        presetFolder().deleteRecursively();
+        savePreset ("Source", 30.0f);
+        ASSERT_TRUE (presetFile ("Source").moveFileTo (presetFile (shown)));
+        choose (PresetMenu::Action::loadUser, shown);
+        setMix (60.0f);
+
+        saveAs (shown.trim());
+        auto* question = waitForDialog ("Overwrite Preset?");
+        ASSERT_NE (question, nullptr);
+        ASSERT_TRUE (press (*question, "Overwrite"));
+        expectMessage ("Success", "has been saved.");
+        EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ shown + ".xml" }));
+        EXPECT_FLOAT_EQ (mixOf (shown), 60.0f);
+        EXPECT_EQ (processor.getPresetDisplayName(), shown.trim());
+    }
+}
+
+// A hand-copied "Lead .xml" is listed as "Lead ", beside an unrelated "Lead.xml".
 TEST_F (PresetDialogs, AListedPresetLoadsRenamesAndDeletesItsOwnFile)
 {
+    const auto copyLeadSpace = [this]
+    {
+        savePreset ("Lead", 40.0f);
+        ASSERT_TRUE (presetFile ("Lead").moveFileTo (presetFile ("Lead ")));
+    };
+    copyLeadSpace();
     savePreset ("Lead", 20.0f);
-    savePreset ("Lead !", 40.0f);
-    ASSERT_TRUE (processor.getUserPresetNames().contains ("Lead "));
+    ASSERT_TRUE (listedNames (processor).contains ("Lead "));
 
     setMix (90.0f);
     choose (PresetMenu::Action::loadUser, "Lead ");
@@ -210,7 +247,8 @@ TEST_F (PresetDialogs, AListedPresetLoadsRenamesAndDeletesItsOwnFile)
     EXPECT_FLOAT_EQ (mixOf ("Lead Two"), 40.0f);
     EXPECT_FLOAT_EQ (mixOf ("Lead"), 20.0f);
 
-    savePreset ("Lead !", 40.0f);
+    copyLeadSpace();
+    savePreset ("Lead", 20.0f);
     choose (PresetMenu::Action::deleteUser, "Lead ");
     auto* question = waitForDialog ("Delete Preset?");
     ASSERT_NE (question, nullptr);
@@ -221,13 +259,13 @@ TEST_F (PresetDialogs, AListedPresetLoadsRenamesAndDeletesItsOwnFile)
     EXPECT_FLOAT_EQ (mixOf ("Lead"), 20.0f);
 }
 
-TEST_F (PresetDialogs, RenamingToAnotherLetterCaseDoesNothing)
+TEST_F (PresetDialogs, RenamingToAnotherLetterCaseRenamesTheFile)
 {
     savePreset ("Lead", 20.0f);
     renameTo ("Lead", "lead");
-    expectNoDialog();
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Lead" }));
-    EXPECT_FLOAT_EQ (mixOf ("Lead"), 20.0f);
+    expectMessage ("Success", "Preset \"Lead\" was renamed to \"lead\".");
+    EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ "lead.xml" }));
+    EXPECT_FLOAT_EQ (mixOf ("lead"), 20.0f);
 }
 
 TEST_F (PresetDialogs, RenamingOverAPresetKeepsItAsideUntilTheRenameHasSucceeded)
@@ -242,7 +280,7 @@ TEST_F (PresetDialogs, RenamingOverAPresetKeepsItAsideUntilTheRenameHasSucceeded
     ASSERT_TRUE (press (*question, "Overwrite"));
     expectMessage ("Success", "Preset \"A\" was renamed to \"B\".");
 
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "B", "B__backup" }));
+    EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ "B.xml", "B__backup.xml" }));
     EXPECT_FLOAT_EQ (mixOf ("B"), 10.0f);
     EXPECT_FLOAT_EQ (mixOf ("B__backup"), 30.0f) << "the backup name in use is left alone";
 }
@@ -260,25 +298,31 @@ TEST_F (PresetDialogs, AFailedRenameRestoresThePresetItWouldHaveReplacedAndSaysS
     ASSERT_TRUE (press (*question, "Overwrite"));
 
     expectMessage ("Preset Not Renamed", "\"A\" could not be renamed to \"B\"");
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "B" }));
+    EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ "B.xml" }));
     EXPECT_FLOAT_EQ (mixOf ("B"), 20.0f);
 }
 
 TEST_F (PresetDialogs, ASaveTheFileSystemRefusesIsReported)
 {
-    const auto tooLong = juce::String::repeatedString ("x", 300);
-    saveAs (tooLong);
+    // A regular file where the preset folder belongs; permissions would not stop root.
+    ASSERT_TRUE (presetFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (presetFolder().replaceWithText ("in the way"));
+    saveAs ("Refused");
     expectMessage ("Preset Not Saved", "could not be saved");
-    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
     EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
 }
 
-TEST_F (PresetDialogs, ARenameTheFileSystemRefusesIsReported)
+TEST_F (PresetDialogs, ARenameOfAFileThatHasGoneIsReported)
 {
     savePreset ("A", 10.0f);
-    renameTo ("A", juce::String::repeatedString ("y", 300));
+    choose (PresetMenu::Action::renameUser, "A");
+    auto* dialog = waitForDialog ("Rename Preset");
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (presetFile ("A").deleteFile());
+    type (*dialog, "B");
+    ASSERT_TRUE (press (*dialog, "Rename"));
     expectMessage ("Preset Not Renamed", "could not be renamed");
-    EXPECT_FLOAT_EQ (mixOf ("A"), 10.0f);
+    EXPECT_TRUE (fileNamesIn (presetFolder()).isEmpty());
 }
 
 TEST_F (PresetDialogs, TheSuccessMessageClosesItself)
@@ -312,8 +356,8 @@ TEST_F (PresetDialogs, MenuResultsActOnTheNamesTheMenuShowed)
 
     setMix (50.0f);
     bar->handlePresetMenuResult (loadAlpha, shown);
+    expectMessage ("Preset Not Loaded", "\"Alpha\" could not be loaded.");
     EXPECT_FLOAT_EQ (currentMix(), 50.0f) << "a preset that has gone loads nothing";
-    expectNoDialog();
 
     bar->handlePresetMenuResult (deleteBeta, shown);
     auto* question = waitForDialog ("Delete Preset?");

@@ -43,7 +43,8 @@ TEST (OutsideInput, PresetThatIsAFifoIsRefusedInTime)
     ASSERT_TRUE (file.deleteFile());
     ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
 
-    auto loading = std::async (std::launch::async, [&] { return harness.processor.loadUserPreset ("Pack"); });
+    auto loading =
+        std::async (std::launch::async, [&] { return harness.processor.loadUserPreset ("Pack.xml"); });
     const auto status = loading.wait_for (std::chrono::seconds (2));
     EXPECT_EQ (status, std::future_status::ready) << "still waiting on the FIFO after 2 s";
     if (status != std::future_status::ready)

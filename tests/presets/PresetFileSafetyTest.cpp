@@ -4,6 +4,7 @@
 #include "product/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 #include "support/TemporaryFolder.h"
+#include "support/UserPresetSupport.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -90,7 +91,7 @@ TEST_F (PresetFileSafety, SaveKilledHalfWayLeavesAWholeFile)
     auto& store = processor.getUserDataStore();
     harness.set (idOf (Param::transform), 10.0f);
     const auto oldState = processor.getStateTree();
-    ASSERT_TRUE (store.savePreset ("Kept", oldState));
+    ASSERT_TRUE (store.savePreset ("Kept", oldState, {}).isNotEmpty());
     harness.set (idOf (Param::transform), 90.0f);
     const auto newState = processor.getStateTree();
 
@@ -101,16 +102,18 @@ TEST_F (PresetFileSafety, SaveKilledHalfWayLeavesAWholeFile)
         if (child == 0)
         {
             for (;;)
-                store.savePreset ("Kept", attempt % 2 == 0 ? newState : oldState);
+                store.savePreset ("Kept", attempt % 2 == 0 ? newState : oldState, "Kept.xml");
         }
         std::this_thread::sleep_for (std::chrono::microseconds (500 + 731 * attempt));
         kill (child, SIGKILL);
         waitpid (child, nullptr, 0);
 
         juce::ValueTree saved;
-        ASSERT_TRUE (store.loadPreset ("Kept", saved)) << "attempt " << attempt;
+        ASSERT_TRUE (store.loadPreset ("Kept.xml", saved)) << "attempt " << attempt;
         EXPECT_TRUE (saved.isEquivalentTo (oldState) || saved.isEquivalentTo (newState))
             << "attempt " << attempt;
+        // The killed save's temporary file is never a preset.
+        EXPECT_EQ (listedNames (processor), juce::StringArray ({ "Kept" })) << "attempt " << attempt;
     }
 }
 
@@ -125,27 +128,10 @@ TEST_F (PresetFileSafety, LockedFolderRefusesSaveRenameAndDeleteAndNothingChange
 
     EXPECT_FALSE (processor.saveUserPreset ("New"));
     EXPECT_FALSE (processor.saveUserPreset ("Existing"));
-    EXPECT_FALSE (processor.renameUserPreset ("Existing", "Renamed"));
-    EXPECT_FALSE (processor.deleteUserPreset ("Existing"));
+    EXPECT_FALSE (processor.renameUserPreset ("Existing.xml", "Renamed", false));
+    EXPECT_FALSE (processor.deleteUserPreset ("Existing.xml"));
 
     EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before));
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Existing" }));
-    EXPECT_TRUE (processor.loadUserPreset ("Existing")) << "reading still works";
-}
-
-TEST_F (PresetFileSafety, NamesTooLongForAFileFailCleanly)
-{
-    const auto longName = juce::String::repeatedString ("a", 1000);
-    processor.setCurrentPreset ("Mine", true, true);
-    const auto before = processor.getStateTree();
-
-    EXPECT_FALSE (processor.saveUserPreset (longName));
-    EXPECT_FALSE (processor.loadUserPreset (longName));
-    EXPECT_FALSE (processor.deleteUserPreset (longName));
-    ASSERT_TRUE (processor.saveUserPreset ("Short"));
-    EXPECT_FALSE (processor.renameUserPreset ("Short", longName));
-
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Short" }));
-    processor.setCurrentPreset ("Mine", true, true);
-    EXPECT_TRUE (processor.getStateTree().isEquivalentTo (before));
+    EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ "Existing.xml" }));
+    EXPECT_TRUE (processor.loadUserPreset ("Existing.xml")) << "reading still works";
 }

@@ -2,6 +2,7 @@
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace
 {
@@ -129,4 +130,32 @@ TEST (UndoHistory, StepsKeepTheStatesTheyRecorded)
     processor.undo();
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::position)), 10.0f);
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 55.0f);
+}
+
+// Every wheel notch is a step of two whole states. The history keeps at least the last 30 of them
+// and drops the oldest beyond its memory bound, instead of keeping 30,000.
+TEST (UndoHistory, TenThousandWheelNotchesStayWithinTheMemoryBound)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor;
+    constexpr int kNotches = 10000;
+    const auto valueAfter = [] (int notch) { return static_cast<float> (notch % 97); };
+    for (int notch = 1; notch <= kNotches; ++notch)
+        edit (harness, idOf (Param::position), valueAfter (notch));
+
+    const auto bytes = processor.getUndoManager().getNumberOfUnitsTakenUpByStoredCommands();
+    EXPECT_LE (bytes, PresetSession::kUndoMemoryBytes);
+
+    for (int back = 1; back <= PresetSession::kMinimumUndoSteps; ++back)
+    {
+        ASSERT_TRUE (processor.canUndo()) << back;
+        processor.undo();
+        EXPECT_FLOAT_EQ (harness.get (idOf (Param::position)), valueAfter (kNotches - back)) << back;
+    }
+    int stepsKept = PresetSession::kMinimumUndoSteps;
+    for (; processor.canUndo(); ++stepsKept)
+        processor.undo();
+    EXPECT_LT (stepsKept, kNotches) << "the oldest steps were dropped";
+    std::cout << "undo after " << kNotches << " notches: " << stepsKept << " steps in " << bytes
+              << " bytes\n";
 }

@@ -1,6 +1,7 @@
 #include "support/HostileXml.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateTestSupport.h"
+#include "support/UserPresetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST_F (UserPresets, SaveWritesTheSanitisedFileAndKeepsTheGivenName)
         EXPECT_EQ (processor.getPresetDisplayName(), c.name);
         EXPECT_TRUE (processor.isCurrentPresetUser());
     }
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "abc", "My Preset", "Preset" }));
+    EXPECT_EQ (listedNames (processor), juce::StringArray ({ "abc", "My Preset", "Preset" }));
     EXPECT_FALSE (processor.canUndo());
 }
 
@@ -96,7 +97,7 @@ TEST_F (UserPresets, LoadTakesTheFileButKeepsPowerAndOutput)
     harness.set (idOf (Param::power), 1.0f);
     harness.set (idOf (Param::output), 3.0f);
     processor.setCurrentPreset ("Other", false, true);
-    ASSERT_TRUE (processor.loadUserPreset ("Loud"));
+    ASSERT_TRUE (processor.loadUserPreset ("Loud.xml"));
 
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::transform)), 80.0f);
     EXPECT_EQ (harness.get (idOf (Param::power)), 1.0f);
@@ -122,7 +123,7 @@ TEST_F (UserPresets, MissingParameterInTheFileTakesItsDefault)
     xml->removeChildElement (xml->getChildByAttribute ("id", idOf (Param::hpf)), true);
     ASSERT_TRUE (xml->writeTo (file));
 
-    ASSERT_TRUE (processor.loadUserPreset ("No Filter"));
+    ASSERT_TRUE (processor.loadUserPreset ("No Filter.xml"));
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::hpf)), 20.0f);
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::motion)), 40.0f);
 }
@@ -132,12 +133,11 @@ TEST_F (UserPresets, UnreadableFilesFailAndChangeNothing)
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (presetFolder().getChildFile ("Text.xml").replaceWithText ("just some words"));
     ASSERT_TRUE (presetFolder().getChildFile ("Folder.xml").createDirectory());
-    juce::StringArray names { "Text", "Folder", "Missing" };
+    juce::StringArray names { "Text.xml", "Folder.xml", "Missing.xml" };
     for (const auto& hostile : hostileXmlDocuments())
     {
-        const auto name = "Hostile " + juce::String (names.size());
-        ASSERT_TRUE (presetFolder().getChildFile (name + ".xml").replaceWithText (hostile.text))
-            << hostile.what;
+        const auto name = "Hostile " + juce::String (names.size()) + ".xml";
+        ASSERT_TRUE (presetFolder().getChildFile (name).replaceWithText (hostile.text)) << hostile.what;
         names.add (name);
     }
     processor.setCurrentPreset ("Mine", true, true);
@@ -161,10 +161,11 @@ TEST_F (UserPresets, RenameRefusesBlankNamesTakenNamesAndMissingFiles)
         const char* from;
         const char* to;
     };
-    for (const auto& c : { Case { "One", "Two" }, Case { "One", "  " }, Case { "Three", "Four" } })
-        EXPECT_FALSE (processor.renameUserPreset (c.from, c.to)) << c.from << " -> " << c.to;
+    for (const auto& c :
+         { Case { "One.xml", "Two" }, Case { "One.xml", "  " }, Case { "Three.xml", "Four" } })
+        EXPECT_FALSE (processor.renameUserPreset (c.from, c.to, false)) << c.from << " -> " << c.to;
 
-    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "One", "Two" }));
+    EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray ({ "One.xml", "Two.xml" }));
     EXPECT_EQ (processor.getCurrentPresetName(), "Two");
 }
 
@@ -174,22 +175,24 @@ TEST_F (UserPresets, RenameAndDeleteFollowTheCurrentPreset)
     ASSERT_TRUE (processor.saveUserPreset ("Current"));
     harness.set (idOf (Param::mix), 70.0f);
 
-    EXPECT_TRUE (processor.renameUserPreset ("Other", "Elsewhere"));
+    EXPECT_TRUE (processor.renameUserPreset ("Other.xml", "Elsewhere", false));
     EXPECT_EQ (processor.getPresetDisplayName(), "Current *");
 
-    EXPECT_TRUE (processor.renameUserPreset ("Current", "Renamed"));
-    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed");
+    // The live state still differs from the renamed file, so the mark stays.
+    EXPECT_TRUE (processor.renameUserPreset ("Current.xml", "Renamed", false));
+    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed *");
+    EXPECT_EQ (processor.getCurrentUserPresetFile(), "Renamed.xml");
     EXPECT_TRUE (processor.isCurrentPresetUser());
 
-    EXPECT_TRUE (processor.deleteUserPreset ("Elsewhere"));
-    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed");
-    EXPECT_FALSE (processor.deleteUserPreset ("Elsewhere"));
+    EXPECT_TRUE (processor.deleteUserPreset ("Elsewhere.xml"));
+    EXPECT_EQ (processor.getPresetDisplayName(), "Renamed *");
+    EXPECT_FALSE (processor.deleteUserPreset ("Elsewhere.xml"));
 
-    EXPECT_TRUE (processor.deleteUserPreset ("Renamed"));
+    EXPECT_TRUE (processor.deleteUserPreset ("Renamed.xml"));
     EXPECT_EQ (processor.getPresetDisplayName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());
     EXPECT_FLOAT_EQ (harness.get (idOf (Param::mix)), 70.0f);
-    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    EXPECT_TRUE (processor.getUserPresets().empty());
     EXPECT_FALSE (processor.canUndo());
 }
 
@@ -201,8 +204,8 @@ TEST_F (UserPresets, PresetSavedByOneInstanceLoadsInAnother)
     ProcessorHarness other;
     useTemporaryFolder (other);
     const auto before = allPlainValues (other);
-    EXPECT_EQ (other.processor.getUserPresetNames(), juce::StringArray ({ "Shared" }));
-    ASSERT_TRUE (other.processor.loadUserPreset ("Shared"));
+    EXPECT_EQ (listedNames (other.processor), juce::StringArray ({ "Shared" }));
+    ASSERT_TRUE (other.processor.loadUserPreset ("Shared.xml"));
 
     const auto saved = allPlainValues (harness);
     const auto loaded = allPlainValues (other);
@@ -219,7 +222,7 @@ TEST_F (UserPresets, ReadsTheStoredPresetFile)
     ASSERT_TRUE (
         fixtureFile ("user-preset-1.0.1.xml").copyFileTo (presetFolder().getChildFile ("Stored.xml")));
     harness.set (idOf (Param::output), 2.0f);
-    ASSERT_TRUE (processor.loadUserPreset ("Stored"));
+    ASSERT_TRUE (processor.loadUserPreset ("Stored.xml"));
 
     for (const auto& [id, value] : kEditedValues)
     {

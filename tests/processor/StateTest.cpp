@@ -97,8 +97,9 @@ TEST (HostState, StateWithoutSavedSizeKeepsWidthAndHeightAndClearsTheFlag)
     source.processor.setCurrentPreset ({}, false, false);
     const auto withSize = source.processor.getStateTree();
     auto withoutUiProperties = withSize.createCopy();
-    for (const auto* property : { "uiCurrentPresetName", "uiCurrentPresetIsUser", "uiCurrentPresetModified",
-                                  "uiSavedWindowWidth", "uiSavedWindowHeight", "uiSavedWindowSizeSet" })
+    for (const auto* property :
+         { "uiCurrentPresetName", "uiCurrentPresetIsUser", "uiCurrentPresetModified", "uiCurrentPresetFile",
+           "uiSavedWindowWidth", "uiSavedWindowHeight", "uiSavedWindowSizeSet" })
         withoutUiProperties.removeProperty (property, nullptr);
     ASSERT_EQ (withoutUiProperties.getNumProperties(), 0);
 
@@ -354,7 +355,7 @@ TEST (StateApply, NoBlockSeesAHalfAppliedStateOrPreset)
         { "host state", nothing, [&] (auto& p) { restoreHostBytes (p, editedBytes); } },
         { "factory preset", nothing, [] (auto& p) { p.loadFactoryPreset ("Deep Space"); } },
         // The file's power and output are replaced by the current ones; no block may play them.
-        { "user preset", nothing, [] (auto& p) { EXPECT_TRUE (p.loadUserPreset ("Edited")); } },
+        { "user preset", nothing, [] (auto& p) { EXPECT_TRUE (p.loadUserPreset ("Edited.xml")); } },
         { "undo", [] (auto& p) { p.loadFactoryPreset ("Pulse Dust"); }, [] (auto& p) { p.undo(); } },
     };
 

@@ -48,6 +48,10 @@ constexpr Typed kTyped[] = {
     { Param::grainSize, "  250", 250.0f },
     { Param::hpf, "2.5 kHz", 2500.0f },
     { Param::lpf, "2.5k", 2500.0f },
+    { Param::lpf, "2.5K", 2500.0f },
+    { Param::lpf, "2.5 KHz", 2500.0f },
+    { Param::lpf, "2.5 KHZ", 2500.0f },
+    { Param::hpf, "1.2khz", 1200.0f },
     { Param::hpf, "2.5", 20.0f },       // hertz, raised to the range's start
     { Param::grainRate, "2.5k", 2.5f }, // only the filter frequencies read kilohertz
     { Param::output, "-3 dB", -3.0f },

@@ -88,7 +88,7 @@ TEST (Soak, AnHourOfRestlessUseStaysFiniteBoundedAndFlat)
                 processor.loadFactoryPreset (factoryNames[random.nextInt (factoryNames.size())]);
                 break;
             case 1:
-                processor.loadUserPreset ("Soak");
+                processor.loadUserPreset ("Soak.xml");
                 break;
             case 2:
                 processor.requestClear();

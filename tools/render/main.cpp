@@ -189,10 +189,19 @@ void listPresets (OrvaneAudioProcessor& processor)
     std::cout << "Factory presets:\n";
     for (const auto& name : processor.getFactoryPresetNames())
         std::cout << "  " << name << "\n";
-    const auto userPresets = processor.getUserPresetNames();
-    std::cout << "User presets:" << (userPresets.isEmpty() ? " none" : "") << "\n";
-    for (const auto& name : userPresets)
-        std::cout << "  " << name << "\n";
+    const auto userPresets = processor.getUserPresets();
+    std::cout << "User presets:" << (userPresets.empty() ? " none" : "") << "\n";
+    for (const auto& preset : userPresets)
+        std::cout << "  " << preset.name << (preset.problem.isEmpty() ? "" : " (" + preset.problem + ")")
+                  << "\n";
+}
+
+bool loadListedUserPreset (OrvaneAudioProcessor& processor, const juce::String& name)
+{
+    for (const auto& preset : processor.getUserPresets())
+        if (preset.name == name)
+            return processor.loadUserPreset (preset.fileName);
+    return false;
 }
 
 // Applies --state, --preset, --preset-file and --set in that order.
@@ -213,8 +222,7 @@ std::optional<juce::String> configure (OrvaneAudioProcessor& processor, const Co
     {
         if (processor.getFactoryPresetNames().contains (commandLine.presetName))
             processor.loadFactoryPreset (commandLine.presetName);
-        else if (! processor.getUserPresetNames().contains (commandLine.presetName) ||
-                 ! processor.loadUserPreset (commandLine.presetName))
+        else if (! loadListedUserPreset (processor, commandLine.presetName))
             return "unknown preset \"" + commandLine.presetName + "\" (see --list-presets)";
     }
 
