@@ -8,6 +8,12 @@ constexpr int kMinimumScratchSamples = 16384;
 
 constexpr double kRampSeconds = 0.02;
 
+// The output stage's share of processed signal: power on and not bypassed.
+float outputPower (const EngineParameters& parameters) noexcept
+{
+    return parameters.power && ! parameters.bypassed ? 1.0f : 0.0f;
+}
+
 float outputGain (const EngineParameters& parameters) noexcept
 {
     return juce::Decibels::decibelsToGain (parameters.output);
@@ -36,8 +42,8 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
     diffuseStage.prepare (sampleRate, scratchSamples);
     spaceStage.prepare (sampleRate, scratchSamples);
     outputStage.prepare (sampleRate, scratchSamples);
-    outputStage.setTargets (EngineMath::unitValue (initial.mix), outputGain (initial),
-                            initial.power ? 1.0f : 0.0f, widthFactor (initial));
+    outputStage.setTargets (EngineMath::unitValue (initial.mix), outputGain (initial), outputPower (initial),
+                            widthFactor (initial));
     outputStage.reset();
     resetFade.prepare (sampleRate);
 
@@ -165,7 +171,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
     }
 
     outputStage.setTargets (EngineMath::unitValue (parameters.mix), outputGain (parameters),
-                            parameters.power ? 1.0f : 0.0f, widthFactor (parameters));
+                            outputPower (parameters), widthFactor (parameters));
     outputStage.process (wetBuffer.getReadPointer (0), wetBuffer.getReadPointer (1),
                          dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1),
                          buffer.getWritePointer (0),

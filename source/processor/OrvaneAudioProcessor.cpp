@@ -175,7 +175,7 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     lastCompleteParameters = readEngineParameters();
     // Preparation resets everything; a reset asked for before it has nothing left to do.
     lastResetGeneration = resetFromGeneration.load();
-    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, lastCompleteParameters);
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, withHostBypass (lastCompleteParameters));
     announceParameterValuesToLv2Host();
 }
 
@@ -210,6 +210,12 @@ void OrvaneAudioProcessor::changeParametersTogether (const std::function<void()>
     const juce::ScopedLock lock (stateChangeLock);
     const UnderWay underWay (*this);
     change();
+}
+
+EngineParameters OrvaneAudioProcessor::withHostBypass (EngineParameters values) const noexcept
+{
+    values.bypassed = bypassParameter->get();
+    return values;
 }
 
 bool OrvaneAudioProcessor::refreshParameters (std::uint32_t& generation) noexcept
@@ -253,7 +259,8 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         }
     }
 
-    engine.process (buffer, inputChannels, outputChannels, lastCompleteParameters, readHostTransport());
+    engine.process (buffer, inputChannels, outputChannels, withHostBypass (lastCompleteParameters),
+                    readHostTransport());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -81,6 +81,12 @@ public:
     // Empties the capture at the start of the next processed block.
     void requestClear() noexcept { engine.requestClear(); }
 
+    // The host's bypass switch, named to hosts so that theirs does not cut the signal over. It is not
+    // a panel control, and no state, preset or undo step holds it. Switched on, the output moves to
+    // the plain input over 20 ms, as with Power off, while the engine keeps capturing and playing,
+    // so that switching back finds fresh material.
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter.get(); }
+
     // PresetStateOwner
     void changeParametersTogether (const std::function<void()>& change) override;
 
@@ -153,6 +159,7 @@ private:
     // Reads the parameters into lastCompleteParameters unless a change made together is under way
     // or raced the reading; true when it read them, at the given generation.
     bool refreshParameters (std::uint32_t& generation) noexcept;
+    EngineParameters withHostBypass (EngineParameters values) const noexcept;
     float rawValue (Param param) const noexcept;
     EngineParameters readEngineParameters() const noexcept;
     HostTransport readHostTransport() noexcept;
@@ -161,6 +168,8 @@ private:
 
     Engine engine;
     std::array<std::atomic<float>*, kParameterCount> rawParameters {};
+    const std::unique_ptr<juce::AudioParameterBool> bypassParameter =
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false);
 
     // Changes made together: how many are under way, a count that moves at each start and end, and
     // the count from which the engine reset that follows the last one applies. One change at a

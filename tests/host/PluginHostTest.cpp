@@ -4,6 +4,7 @@
 #include "host/BundlePaths.h"
 #include "product/ParameterTable.h"
 #include "support/BusLayouts.h"
+#include "support/ClickMeasure.h"
 #include "support/MessageLoop.h"
 #include "support/WindowManagerAtoms.h"
 
@@ -347,6 +348,76 @@ TEST_P (PluginHostTest, GranulatesAndAddsDiffusionAndReverberation)
     setAll (instance, { { "Diffuse", 0.0f }, { "Space", 1.0f } });
     const auto spacious = processBurst (instance);
     EXPECT_GT (rmsBetween (spacious, 0.3, 0.6), 1.0e-2f) << "the reverb rings on";
+}
+
+// The host's own bypass switch, as a host's bypass button uses it: both ways without a click over a
+// dense cloud of long grains, and the plain input exactly once the crossfade has ended.
+TEST_P (PluginHostTest, HostBypassSwitchesWithoutAClick)
+{
+    auto& instance = *plugin.instance;
+    auto* bypass = instance.getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    setAll (instance, { { "Transform", 1.0f },
+                        { "Grain Size", 1.0f },
+                        { "Smooth", 1.0f },
+                        { "Density", 1.0f },
+                        { "Jitter", 0.0f },
+                        { "Spread", 0.0f },
+                        { "Reverse", 0.0f },
+                        { "Position", 0.0f },
+                        { "Drift", 0.0f } });
+
+    constexpr int kBlock = 512;
+    for (const auto bypassed : { true, false })
+    {
+        SCOPED_TRACE (bypassed ? "bypass on" : "bypass off");
+        bypass->setValueNotifyingHost (bypassed ? 0.0f : 1.0f);
+        instance.setPlayConfigDetails (2, 2, 48000.0, kBlock);
+        instance.prepareToPlay (48000.0, kBlock);
+        juce::AudioBuffer<float> block (2, kBlock);
+        juce::MidiBuffer midi;
+        std::vector<float> left, right;
+        long long played = 0;
+        auto switchAt = size_t { 0 };
+        constexpr int kWarmUpBlocks = 282, kSteadyBlocks = 24;
+        constexpr auto kBlocks =
+            kWarmUpBlocks + 2 * kSteadyBlocks + static_cast<int> (ClickMeasure::kSettledFrom / kBlock);
+        for (int index = 0; index < kBlocks; ++index)
+        {
+            if (index == kWarmUpBlocks + kSteadyBlocks)
+            {
+                bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+                switchAt = left.size();
+            }
+            for (int i = 0; i < kBlock; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, 0.5f * std::sin (static_cast<float> (played + i) * 0.0575f));
+            played += kBlock;
+            instance.processBlock (block, midi);
+            if (index >= kWarmUpBlocks)
+                for (int i = 0; i < kBlock; ++i)
+                {
+                    left.push_back (block.getSample (0, i));
+                    right.push_back (block.getSample (1, i));
+                }
+        }
+        instance.releaseResources();
+
+        const auto excess = ClickMeasure::excessDb (left, right, switchAt);
+        std::printf ("%s %s: excess %+.1f dB\n", formatName.toRawUTF8(),
+                     bypassed ? "bypass on" : "bypass off", excess);
+        EXPECT_LE (excess, 3.0);
+        if (bypassed)
+        {
+            auto largestDifference = 0.0f;
+            for (int i = 0; i < kBlock; ++i)
+                largestDifference = std::max (
+                    largestDifference,
+                    std::abs (block.getSample (0, i) -
+                              0.5f * std::sin (static_cast<float> (played - kBlock + i) * 0.0575f)));
+            EXPECT_EQ (largestDifference, 0.0f) << "the plain input once the crossfade has ended";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHostTest, ::testing::Values ("VST3", "LV2"));

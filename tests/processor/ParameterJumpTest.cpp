@@ -4,6 +4,7 @@
 // after it. A 440 Hz sine runs through a dense, smooth cloud from a seeded grain generator.
 
 #include "product/ParameterTable.h"
+#include "support/ClickMeasure.h"
 #include "support/ProcessorHarness.h"
 
 #include <cmath>
@@ -14,11 +15,8 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-constexpr int kWindow = 240;       // 5 ms
 constexpr int kWarmUpBlocks = 282; // about 3 s, so the grains reach material of the sine
 constexpr int kSteadyBlocks = 24;  // about 250 ms on either side
-constexpr int kAfterJump = 2400;   // the 50 ms after the jump
-constexpr int kSettledFrom = 9600; // steady again from 200 ms after the jump
 constexpr std::uint32_t kSeed = 0x1234567u;
 
 const EngineSettings kCloud { { "transform", 100.0f }, { "grainSize", 800.0f }, { "smooth", 100.0f },
@@ -29,25 +27,6 @@ const EngineSettings kCloud { { "transform", 100.0f }, { "grainSize", 800.0f }, 
 float sine (int, long long sample)
 {
     return sineAt (sample, 440.0, kRate);
-}
-
-// Second-difference energy of each 5 ms window starting in [from, to), the worst of them.
-double worstWindow (const std::vector<float>& left, const std::vector<float>& right, size_t from, size_t to)
-{
-    auto worst = 0.0;
-    for (auto start = std::max<size_t> (from, 2); start + kWindow <= to; start += kWindow / 4)
-    {
-        auto energy = 0.0;
-        for (auto i = start; i < start + kWindow; ++i)
-            for (const auto* channel : { &left, &right })
-            {
-                const auto d2 =
-                    static_cast<double> ((*channel)[i] - 2.0f * (*channel)[i - 1] + (*channel)[i - 2]);
-                energy += d2 * d2;
-            }
-        worst = std::max (worst, energy);
-    }
-    return worst;
 }
 
 struct Jump
@@ -84,13 +63,9 @@ double clickExcess (const Jump& jump)
     record (kSteadyBlocks);
     const auto jumpAt = left.size();
     harness.set (jump.id, jump.to);
-    record (kSteadyBlocks + (kSettledFrom + kBlock - 1) / kBlock);
+    record (kSteadyBlocks + static_cast<int> ((ClickMeasure::kSettledFrom + kBlock - 1) / kBlock));
 
-    const auto before = worstWindow (left, right, 0, jumpAt);
-    const auto after = worstWindow (left, right, jumpAt + kSettledFrom, left.size());
-    const auto transient = worstWindow (left, right, jumpAt, jumpAt + kAfterJump + kWindow);
-    const auto steady = std::max ({ before, after, 1.0e-12 });
-    return 10.0 * std::log10 (std::max (transient, 1.0e-12) / steady);
+    return ClickMeasure::excessDb (left, right, jumpAt);
 }
 
 std::vector<Jump> everyJump()
@@ -107,6 +82,9 @@ std::vector<Jump> everyJump()
     const EngineSettings shutFilters { { "hpf", 3000.0f }, { "lpf", 600.0f } };
     jumps.push_back ({ "transform", 0.0f, 40.0f, shutFilters });
     jumps.push_back ({ "transform", 40.0f, 0.0f, shutFilters });
+    // The host's bypass switch, which is not in the parameter table.
+    jumps.push_back ({ "bypass", 0.0f, 1.0f });
+    jumps.push_back ({ "bypass", 1.0f, 0.0f });
     return jumps;
 }
 } // namespace

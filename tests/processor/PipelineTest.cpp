@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -20,19 +21,41 @@ float maxDifference (const juce::AudioBuffer<float>& buffer, int channel, long l
 }
 } // namespace
 
-TEST (Pipeline, PowerOffReturnsTheInputExactlyAfterItsRamp)
+TEST (Pipeline, PowerOffAndHostBypassReturnTheInputExactlyAfterTheirRamp)
+{
+    for (const auto* control : { "power", "bypass" })
+    {
+        ProcessorHarness harness;
+        harness.set ("mix", 50.0f);
+        harness.set ("output", 6.0f);
+        harness.set ("width", 0.0f);
+        harness.set (control, control == std::string ("power") ? 0.0f : 1.0f);
+        harness.run (2, kSine); // 1024 samples, more than the 960-sample ramp
+
+        const auto start = harness.samplesProcessed;
+        const auto block = harness.process (512, kSine);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ (maxDifference (block, channel, start, kSine), 0.0f) << control;
+    }
+}
+
+// The host's bypass is the host's: no state, preset or undo step holds it, and while it is on the
+// engine keeps capturing.
+TEST (Pipeline, HostBypassStaysOutOfTheStateAndKeepsTheCaptureRunning)
 {
     ProcessorHarness harness;
-    harness.set ("mix", 50.0f);
-    harness.set ("output", 6.0f);
-    harness.set ("width", 0.0f);
-    harness.set ("power", 0.0f);
-    harness.run (2, kSine); // 1024 samples, more than the 960-sample ramp
+    harness.processor.setCurrentPreset ("Mine", true, false);
+    const auto stateBefore = harness.processor.getStateTree();
+    harness.processor.beginUndoableEdit ("Edit Orvane");
+    harness.set ("bypass", 1.0f);
+    harness.processor.endUndoableEdit();
+    harness.run (4, kSine);
 
-    const auto start = harness.samplesProcessed;
-    const auto block = harness.process (512, kSine);
-    for (int channel = 0; channel < 2; ++channel)
-        EXPECT_EQ (maxDifference (block, channel, start, kSine), 0.0f);
+    EXPECT_FALSE (harness.processor.canUndo());
+    EXPECT_EQ (harness.processor.getPresetDisplayName(), "Mine");
+    EXPECT_TRUE (harness.processor.getStateTree().isEquivalentTo (stateBefore));
+    EXPECT_EQ (harness.processor.getCapturedSamples(), 4 * 512);
+    EXPECT_TRUE (harness.processor.isPowerOn()) << "the panel's power is untouched";
 }
 
 TEST (Pipeline, DryMixAppliesOnlyTheOutputGain)

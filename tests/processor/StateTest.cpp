@@ -269,6 +269,8 @@ TEST (HostState, ReadsTheStoredHostState)
         EXPECT_NEAR (harness.get (id), value, 0.005f) << id;
     expectTracking (harness.processor, { "Night Drive", true, true });
     expectSavedSize (harness.processor, 1344.0f, 800.0f, true);
+    EXPECT_EQ (harness.processor.getBypassParameter()->getValue(), 0.0f)
+        << "a state from before the host bypass";
 }
 
 namespace

@@ -14,6 +14,13 @@ ProcessorHarness::ProcessorHarness (double rate, int block, int numChannels)
 
 void ProcessorHarness::set (const char* id, float plainValue)
 {
+    // The host's bypass belongs to no state, so it is not in the parameter tree.
+    if (auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter());
+        bypass != nullptr && bypass->getParameterID() == id)
+    {
+        bypass->setValueNotifyingHost (bypass->convertTo0to1 (plainValue));
+        return;
+    }
     auto* parameter = processor.getParameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
