@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorSizing.h"
+#include "editor/KeyboardFocusReturn.h"
 #include "editor/OrvaneGUI.h"
 #include "menubar/MenuBar.h"
 #include "processor/OrvaneAudioProcessor.h"
@@ -45,6 +46,7 @@ private:
     // The default size applyWindowSize last chose; empty when it restored a kept size instead.
     EditorSizing::Size chosenDefaultSize;
     float hostScale = 1.0f;
+    KeyboardFocusReturn keyboardFocusReturn { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
 };
