@@ -26,14 +26,13 @@ public:
     juce::Array<juce::KeyPress> received;
 };
 
-template <typename Type>
-Type* findDescendant (juce::Component& parent, const juce::String& name)
+juce::Button* findButton (juce::Component& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildren())
     {
-        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && child->getName() == name)
+        if (auto* found = dynamic_cast<juce::Button*> (child); found != nullptr && child->getName() == name)
             return found;
-        if (auto* found = findDescendant<Type> (*child, name))
+        if (auto* found = findButton (*child, name))
             return found;
     }
     return nullptr;
@@ -82,7 +81,7 @@ protected:
 
     juce::Component& menuBarButton (const juce::String& name)
     {
-        auto* found = findDescendant<juce::Button> (*editor, name);
+        auto* found = findButton (*editor, name);
         if (found == nullptr)
             throw std::runtime_error ("no menu bar button " + name.toStdString());
         return *found;
@@ -144,7 +143,7 @@ bool receivedKey (const HostView& host, int keyCode)
 // After a click on a control no control has the focus, also when Tab had given one the focus before
 // or when the host's view took it for the click: Space, the arrows and Return pass the editor by,
 // nothing toggles and no knob moves.
-TEST_F (KeyboardFocus, AfterAClickOnAControlSpaceAndArrowsReachTheHost)
+TEST_F (KeyboardFocus, AfterAClickOnAControlSpaceArrowsAndReturnReachTheHost)
 {
     auto& undo = menuBarButton ("Undo");
     processor.beginUndoableEdit ("Edit");
