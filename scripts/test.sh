@@ -34,7 +34,7 @@ echo "== address and undefined-behaviour sanitizers, and fuzzing (clang)"
 configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 "-DORVANE_SANITIZER=address;undefined" -DORVANE_FUZZING=ON \
     -DORVANE_BUILD_BENCHMARKS=OFF
-cmake --build "$root/build-sanitize" --target orvane_tests orvane_stress_tests orvane_render_tests \
+cmake --build "$root/build-sanitize" --target orvane_tests orvane_keys_tests orvane_stress_tests orvane_render_tests \
     orvane_fuzz_State orvane_fuzz_PresetFile
 (cd "$root/build-sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs" -L "unit|concurrency")
 (cd "$root/build-sanitize" && ctest --output-on-failure -L fuzz)

@@ -64,11 +64,13 @@ void OrvaneAudioProcessorEditor::applyWindowSize()
         // The tick, and what "Make Default" stores, follow the size in use, not the stored default.
         scalePreset = EditorSizing::presetNearest (workArea, productInfo, size.width);
         menuBar.currentScalePreset = scalePreset;
+        chosenDefaultSize = {};
         setSize (size.width, size.height);
         return;
     }
 
     const auto size = EditorSizing::defaultSize (workArea, productInfo, scalePreset);
+    chosenDefaultSize = size;
     audioProcessor.setSavedWindowSize (static_cast<float> (size.width), static_cast<float> (size.height));
     setSize (size.width, size.height);
 }
@@ -96,4 +98,29 @@ void OrvaneAudioProcessorEditor::displaySizeChanged (GuiScalePreset preset)
     applyWindowSize();
     resized();
     repaint();
+}
+
+void OrvaneAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    if (juce::approximatelyEqual (newScale, hostScale))
+        return;
+    hostScale = newScale;
+
+    const auto showsDefaultSize = EditorSizing::Size { getWidth(), getHeight() } == chosenDefaultSize;
+    followHostScale (showsDefaultSize);
+    // The VST3 wrapper puts the previous size back right after a change of scale; follow it once more.
+    juce::MessageManager::callAsync (
+        [safeThis = juce::Component::SafePointer<OrvaneAudioProcessorEditor> (this), showsDefaultSize]
+        {
+            if (safeThis != nullptr)
+                safeThis->followHostScale (showsDefaultSize);
+        });
+}
+
+void OrvaneAudioProcessorEditor::followHostScale (bool recomputeDefaultSize)
+{
+    if (recomputeDefaultSize)
+        audioProcessor.clearSavedWindowSize();
+    applyWindowSize();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorSizing.h"
+#include "editor/KeyboardFocusReturn.h"
 #include "editor/OrvaneGUI.h"
 #include "menubar/MenuBar.h"
 #include "processor/OrvaneAudioProcessor.h"
@@ -24,11 +25,16 @@ public:
     // processor kept, clamped, or else the default size of the current display size, which is then kept.
     void applyWindowSize();
 
+    // A host's HiDPI scale shrinks the work area in the editor's units: the limits follow it, and so
+    // does a default size the editor chose itself, so that it matches picking the same display size.
+    void setScaleFactor (float newScale) override;
+
 private:
     // The usable area of the display the editor is on (the primary one while it is not on screen yet),
     // in the editor's own units when the host scales it; empty when no display is known.
     juce::Rectangle<int> findWorkArea() const;
     void displaySizeChanged (GuiScalePreset preset);
+    void followHostScale (bool recomputeDefaultSize);
 
     OrvaneAudioProcessor& audioProcessor;
     ProductInfo productInfo = orvaneProductInfo();
@@ -37,6 +43,10 @@ private:
     GuiScalePreset scalePreset = GuiScalePreset::percent100;
     // Set while applyWindowSize runs, so that the resulting layout does not count as a user's resize.
     bool applyingSize = false;
+    // The default size applyWindowSize last chose; empty when it restored a kept size instead.
+    EditorSizing::Size chosenDefaultSize;
+    float hostScale = 1.0f;
+    KeyboardFocusReturn keyboardFocusReturn { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
 };

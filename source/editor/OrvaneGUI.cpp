@@ -97,6 +97,8 @@ void OrvaneGUI::setUpKnobs()
         label.setJustificationType (juce::Justification::centred);
         // Losing the focus keeps the typed text, so that a click elsewhere applies it.
         label.setEditable (true, true, false);
+        // A click opens the text field, which takes the focus while it is edited; the label does not.
+        label.setMouseClickGrabsKeyboardFocus (false);
         label.setTooltip ("Double-click to enter a value");
         label.setDescription (spec.name);
         label.setColour (juce::Label::textColourId, juce::Colour (0xffecf3fa));
@@ -144,6 +146,7 @@ void OrvaneGUI::setUpRateSyncBox()
     rateSyncBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2ebf3));
     rateSyncBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff3dcfdc));
     rateSyncBox.setName (idOf (Param::rateSync));
+    rateSyncBox.setMouseClickGrabsKeyboardFocus (false);
     // The box announces its selected item as its title; the description says what it sets.
     rateSyncBox.setDescription (specOf (Param::rateSync).name);
     addAndMakeVisible (rateSyncBox);

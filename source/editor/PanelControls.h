@@ -2,9 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A rotary knob as players expect it: dragging with Shift held moves it finely, and a change made
-// from the keyboard counts as one gesture, like a drag, so that it reaches onDragStart and onDragEnd.
-// Double-click to the default and the mouse wheel already do (the framework wraps them in a drag).
+#include <optional>
+
+// A rotary knob as players expect it: dragging with Shift held moves it finely, and arrow keys held
+// down count as one gesture, like a drag, from the first press to the release, so that the key's
+// repeats reach onDragStart and onDragEnd once. Double-click to the default and the mouse wheel
+// already do (the framework wraps them in a drag). Tab reaches it; a click leaves the keyboard alone.
 class PanelKnob : public juce::Slider
 {
 public:
@@ -12,7 +15,10 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
 
     // Mouse movement with Shift held counts this much.
     static constexpr float kFineDragScale = 0.1f;
@@ -23,11 +29,16 @@ private:
     // The drag position the framework sees: the real one, with Shift-held movement scaled down, so
     // that pressing or releasing Shift mid-drag never makes the knob jump.
     juce::Point<float> scaledDragPosition, lastMousePosition;
+    // Open while arrow keys are held; the mouse, a loss of focus or the knob's end also close it.
+    std::optional<ScopedDragNotification> keyGesture;
 };
 
-// A button that toggles or clicks with Space as well as with Return.
+// A button that toggles or clicks with Space as well as with Return, once Tab has reached it; a click
+// leaves the keyboard alone.
 class PanelButton : public juce::TextButton
 {
 public:
+    PanelButton();
+
     bool keyPressed (const juce::KeyPress& key) override;
 };

@@ -45,6 +45,8 @@ void addArrowPaths (juce::Path& shaft, juce::Path& head, juce::Rectangle<float> 
 IconButton::IconButton (const juce::String& buttonName)
     : juce::Button (buttonName)
 {
+    // Tab reaches it; a click leaves the keyboard to the host.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void IconButton::setText (const juce::String& newText)

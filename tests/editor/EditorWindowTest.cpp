@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+namespace EditorSizing
+{
+static void PrintTo (const Size& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
+} // namespace EditorSizing
+
 namespace
 {
 const ProductInfo kInfo = orvaneProductInfo();
@@ -52,12 +60,14 @@ protected:
 
     void TearDown() override { close(); }
 
-    void open()
+    // As the VST3 wrapper does, the host's scale is handed to the editor before it is shown.
+    void open (float hostScale = 1.0f)
     {
         editor.reset (dynamic_cast<OrvaneAudioProcessorEditor*> (processor.createEditor()));
         ASSERT_NE (editor, nullptr) << "the processor creates the Orvane editor";
         bar = menuBarOf (*editor);
         ASSERT_NE (bar, nullptr);
+        editor->setScaleFactor (hostScale);
         window = std::make_unique<juce::DocumentWindow> ("Orvane", juce::Colours::black, 0, true);
         window->setUsingNativeTitleBar (true);
         window->setContentNonOwned (editor.get(), true);
@@ -153,6 +163,55 @@ TEST_F (EditorWindow, PickingTheTickedDisplaySizeAgainRecomputesIt)
     bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId);
     EXPECT_EQ (editorSize(), EditorSizing::defaultSize (primaryWorkArea(), kInfo, GuiScalePreset::percent50));
     EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent50);
+}
+
+// A host's HiDPI scale reaches the editor either before it is shown or later, while it is shown, when
+// the VST3 wrapper sets the scale and then puts back the editor's previous size in the editor's units.
+// Either way the size it opens at is the one picking the same display size gives, and it fits the
+// display once scaled.
+TEST_F (EditorWindow, OpensAtTheSizeOfItsDisplaySizeAlsoUnderAHostScale)
+{
+    const auto workArea = primaryWorkArea();
+    for (const auto scale : { 1.0f, 1.25f, 1.5f })
+    {
+        for (const auto scaleArrivesLater : { false, true })
+        {
+            SCOPED_TRACE (juce::String ("host scale ") + juce::String (scale) +
+                          (scaleArrivesLater ? ", set while shown" : ", set before showing"));
+            processor.clearSavedWindowSize();
+            open (scaleArrivesLater ? 1.0f : scale);
+            if (scaleArrivesLater)
+            {
+                const auto previous = editor->getLocalBounds();
+                editor->setScaleFactor (scale);
+                editor->setBounds (previous);
+            }
+            MessageLoop::settle();
+            const auto opened = editorSize();
+
+            bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId +
+                                           GuiScale::toIndex (bar->currentScalePreset));
+            MessageLoop::settle();
+            EXPECT_EQ (opened, editorSize());
+            EXPECT_EQ (savedSize(), editorSize()) << "the size kept is the one shown";
+            EXPECT_LE (juce::roundToInt (static_cast<float> (opened.height) * scale), workArea.getHeight());
+            EXPECT_LE (juce::roundToInt (static_cast<float> (opened.width) * scale), workArea.getWidth());
+            close();
+        }
+    }
+}
+
+TEST_F (EditorWindow, ADraggedSizeStaysUnderAHostScale)
+{
+    open();
+    drag (700, 417);
+    const auto dragged = editorSize();
+    ASSERT_EQ (savedSize(), dragged);
+    editor->setScaleFactor (1.5f);
+    editor->setBounds (editor->getBounds());
+    MessageLoop::settle();
+    EXPECT_EQ (editorSize(), dragged);
+    EXPECT_EQ (savedSize(), editorSize());
 }
 
 TEST_F (EditorWindow, ReopeningKeepsTheSizeThePresetNameAndTheUndoHistory)

@@ -205,7 +205,13 @@ TEST_F (MainPanel, EveryKnobGestureIsOneUndoStepAndAStillClickIsNone)
               knob.mouseWheelMove (mouseEventAt (knob, centre, centre), wheel);
           },
           1 },
-        { "arrow key", [&] { knob.keyPressed (juce::KeyPress (juce::KeyPress::downKey)); }, 1 },
+        { "arrow key pressed and released",
+          [&]
+          {
+              knob.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+              knob.keyStateChanged (false);
+          },
+          1 },
     };
     for (const auto& entry : cases)
     {
@@ -249,10 +255,15 @@ TEST_F (MainPanel, DoubleClickReturnsToTheDefaultAndShiftDragsFinely)
 TEST_F (MainPanel, ArrowKeysStepCountsByAWholeStep)
 {
     auto& density = panel->getKnob (Param::density);
-    density.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    const auto tap = [&density] (int keyCode)
+    {
+        density.keyPressed (juce::KeyPress (keyCode));
+        density.keyStateChanged (false);
+    };
+    tap (juce::KeyPress::upKey);
     EXPECT_FLOAT_EQ (get (Param::density), 3.0f);
-    density.keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
-    density.keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
+    tap (juce::KeyPress::leftKey);
+    tap (juce::KeyPress::leftKey);
     EXPECT_FLOAT_EQ (get (Param::density), 1.0f);
     EXPECT_EQ (undoSteps().size(), 3);
 }

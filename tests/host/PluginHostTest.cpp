@@ -615,6 +615,53 @@ TEST_P (PluginHostTest, OpensItsEditorAtTheSizeTheProcessorSaved)
     }
 }
 
+// A host's HiDPI scale reaches the editor through the VST3 wrapper, before it is shown or while it
+// is. The editor then fills the same share of the display as without a scale: in the host's pixels
+// its size stays put, within rounding, rather than growing by the scale.
+TEST (Vst3Host, EditorUnderAHostScaleKeepsItsShareOfTheDisplay)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    const auto openedSize = [&format] (float scale, bool scaleArrivesLater)
+    {
+        const auto plugin = loadBundle ("VST3", vst3BundlePath, format);
+        juce::Rectangle<int> size;
+        if (plugin.instance == nullptr)
+            return size;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.instance->createEditorIfNeeded());
+        if (editor == nullptr)
+            return size;
+        if (! scaleArrivesLater)
+            editor->setScaleFactor (scale);
+        juce::DocumentWindow window ("Orvane", juce::Colours::black, 0, true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        EXPECT_TRUE (MessageLoop::runUntil ([&editor] { return editor->isShowing(); }));
+        MessageLoop::settle();
+        if (scaleArrivesLater)
+        {
+            editor->setScaleFactor (scale);
+            MessageLoop::settle();
+        }
+        size = editor->getLocalBounds();
+        window.clearContentComponent();
+        return size;
+    };
+
+    const auto unscaled = openedSize (1.0f, false);
+    ASSERT_FALSE (unscaled.isEmpty());
+    for (const auto scale : { 1.25f, 1.5f })
+    {
+        for (const auto scaleArrivesLater : { false, true })
+        {
+            SCOPED_TRACE (juce::String ("host scale ") + juce::String (scale) +
+                          (scaleArrivesLater ? ", set while shown" : ", set before showing"));
+            const auto scaled = openedSize (scale, scaleArrivesLater);
+            EXPECT_NEAR (scaled.getWidth(), unscaled.getWidth(), 2);
+            EXPECT_NEAR (scaled.getHeight(), unscaled.getHeight(), 2);
+        }
+    }
+}
+
 TEST (Vst3HostState, PresetNameAndFlagsTravelWithTheHostState)
 {
     juce::VST3PluginFormat format;
