@@ -339,7 +339,8 @@ TEST_P (PluginHostTest, GranulatesAndAddsDiffusionAndReverberation)
                         { "Diffuse", 0.0f } });
     const auto plain = processBurst (instance);
     EXPECT_GT (rmsBetween (plain, 0.05, 0.25), 0.05f) << "the grains sound";
-    EXPECT_LT (rmsBetween (plain, 0.3, 0.6), 1.0e-5f) << "nothing rings on without diffusion or space";
+    // The tone filters' 20 Hz high-pass rings down over the first 100 ms after the last grain.
+    EXPECT_LT (rmsBetween (plain, 0.35, 0.6), 1.0e-5f) << "nothing rings on without diffusion or space";
 
     setAll (instance, { { "Diffuse", 1.0f } });
     const auto diffused = processBurst (instance);
