@@ -146,8 +146,19 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
     hostBpm = bpm;
     const auto ppqValid = hostTransport.ppqPosition.has_value() && std::isfinite (*hostTransport.ppqPosition);
     const auto ppq = ppqValid ? *hostTransport.ppqPosition : 0.0;
-    if (transport.blockStarts (hostTransport.isPlaying, ppqValid, ppq))
-        resetFade.request (! parameters.freeze);
+    // With the grid lock, a loop wrap or locate keeps the capture, so that a looped phrase keeps
+    // its texture; a start from stopped empties it either way.
+    const auto event = transport.blockStarts (hostTransport.isPlaying, ppqValid, ppq);
+    if (event != TransportTracker::Event::none)
+        resetFade.request (! parameters.freeze &&
+                           ! (parameters.gridLock && event == TransportTracker::Event::jump));
+
+    grainEngine.setParameters (parameters.grains);
+    const auto hostTempoKnown = std::isfinite (hostTransport.bpm) && hostTransport.bpm > 0.0;
+    if (parameters.gridLock && hostTransport.isPlaying && ppqValid && hostTempoKnown)
+        grainEngine.lockToHostGrid (ppq, sampleRate * 60.0 / hostTransport.bpm);
+    else
+        grainEngine.unlockFromHostGrid();
 
     // A pending reset splits the block where its fade-out ends.
     for (int start = 0; start < numSamples;)
@@ -270,7 +281,6 @@ void Engine::renderSpan (int start, int end, double bpm, const ColorShape& color
 
 void Engine::runStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept
 {
-    grainEngine.setParameters (parameters.grains);
     setRampTargets (parameters);
     if (isRamping())
     {

@@ -28,6 +28,8 @@ struct EngineParameters
     float hpf = 20.0f, lpf = 20000.0f;
     float motion = 0.0f, diffuse = 0.0f, space = 8.0f, spaceSize = 58.0f, color = 0.0f;
     float width = 100.0f, mix = 100.0f, output = 0.0f;
+    // Synced triggers on the host's grid while it plays, and jumps of its playhead keep the capture.
+    bool gridLock = false;
     // The host's bypass: the output goes to the plain input as with power off, while everything
     // else runs on.
     bool bypassed = false;

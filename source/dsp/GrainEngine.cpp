@@ -90,7 +90,39 @@ void GrainEngine::reset() noexcept
 {
     grains.fill (Grain {});
     activeGrains = 0;
-    samplesUntilNextGrain = 0;
+    // On the host's grid the next trigger stays where the grid puts it.
+    if (! followsHostGrid())
+        samplesUntilNextGrain = 0;
+}
+
+bool GrainEngine::followsHostGrid() const noexcept
+{
+    return gridLocked && juce::jlimit (0, kMaxRateSync, parameters.rateSync) > 0;
+}
+
+int GrainEngine::ticksUntilGridPoint (double gridPoint) const noexcept
+{
+    // Sample i of the block plays at position gridBlockPpq + i / gridSamplesPerQuarter; the
+    // tolerance keeps a grid point that falls on a sample from moving to the next through rounding.
+    const auto sample = std::ceil ((gridPoint - gridBlockPpq) * gridSamplesPerQuarter - 1.0e-6);
+    return static_cast<int> (std::max (sample, 0.0)) + 1 - gridTicks;
+}
+
+void GrainEngine::lockToHostGrid (double ppq, double samplesPerQuarter) noexcept
+{
+    gridLocked = true;
+    gridBlockPpq = ppq;
+    gridSamplesPerQuarter = samplesPerQuarter;
+    gridTicks = 0;
+    const auto sync = juce::jlimit (0, kMaxRateSync, parameters.rateSync);
+    if (sync == 0)
+        return;
+
+    // The first grid point after the sample before this block: one that fell between the previous
+    // block's last sample and this block's first plays now.
+    const auto step = kBeatsPerTrigger[static_cast<size_t> (sync - 1)];
+    nextGridPoint = (std::floor ((ppq - 1.0 / samplesPerQuarter) / step + 1.0e-9) + 1.0) * step;
+    samplesUntilNextGrain = ticksUntilGridPoint (nextGridPoint);
 }
 
 float GrainEngine::nextRandom01() noexcept
@@ -132,7 +164,16 @@ void GrainEngine::trigger (double bpm, float transform, double driftPhase,
 {
     // The countdown is re-armed even when no grain can start.
     const auto interval = triggerInterval (bpm, driftPhase);
-    samplesUntilNextGrain = std::max (roundToSamples (interval), 1);
+    if (followsHostGrid())
+    {
+        nextGridPoint +=
+            kBeatsPerTrigger[static_cast<size_t> (juce::jlimit (1, kMaxRateSync, parameters.rateSync) - 1)];
+        samplesUntilNextGrain = std::max (ticksUntilGridPoint (nextGridPoint), 1);
+    }
+    else
+    {
+        samplesUntilNextGrain = std::max (roundToSamples (interval), 1);
+    }
     const auto triggersPerSecond = sampleRate / std::max (interval, 1.0);
     const auto grainCount = parameters.density;
 

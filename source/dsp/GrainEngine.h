@@ -70,9 +70,18 @@ public:
     void scheduleGrains (double bpm, float transform, double driftPhase,
                          const CaptureBuffer& capture) noexcept
     {
+        ++gridTicks;
         if (--samplesUntilNextGrain <= 0)
             trigger (bpm, transform, driftPhase, capture);
     }
+
+    // Puts the synced triggers of the block about to play on the host's grid: the first at or after
+    // the block's first sample, at host position ppq (in quarter notes) and samplesPerQuarter, on a
+    // multiple of the note value counted from the host's position 0, and each further one on the
+    // next multiple, to the sample. Called at every block start while it applies; the free rate and
+    // the free countdown of synced triggers are left alone until then, and from unlock on.
+    void lockToHostGrid (double ppq, double samplesPerQuarter) noexcept;
+    void unlockFromHostGrid() noexcept { gridLocked = false; }
 
     // The sum of all active grains for this sample; advances them and retires finished ones.
     // The capture must keep its length while grains play: reset after preparing it again.
@@ -94,6 +103,10 @@ private:
     size_t spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
                        int captureLength) noexcept;
     double triggerInterval (double bpm, double driftPhase) const noexcept;
+    // Ticks from the block's first sample until the grid point `gridPoint` (quarter notes), counted
+    // as scheduleGrains counts them: the tick that plays the first sample at or after it.
+    int ticksUntilGridPoint (double gridPoint) const noexcept;
+    bool followsHostGrid() const noexcept;
 
     // Parameters
     GrainParameters parameters;
@@ -121,5 +134,13 @@ private:
 
     // Scheduler and generator
     int samplesUntilNextGrain = 0;
+
+    // The host's grid, while locked: the block's position and tempo, the ticks since its start and
+    // the next grid point, in quarter notes.
+    bool gridLocked = false;
+    double gridBlockPpq = 0.0;
+    double gridSamplesPerQuarter = 1.0;
+    int gridTicks = 0;
+    double nextGridPoint = 0.0;
     std::uint32_t randomState = kInitialRandomState;
 };

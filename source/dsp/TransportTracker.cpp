@@ -12,18 +12,20 @@ void TransportTracker::reset() noexcept
     expectedPpq = 0.0;
 }
 
-bool TransportTracker::blockStarts (bool isPlaying, bool ppqValid, double ppq) noexcept
+TransportTracker::Event TransportTracker::blockStarts (bool isPlaying, bool ppqValid, double ppq) noexcept
 {
-    auto shouldReset = false;
+    auto event = Event::none;
 
     if (! firstBlockSeen)
         firstBlockSeen = true;
-    else if (isPlaying)
-        shouldReset = ! wasPlaying || (ppqValid && expectedPpqValid &&
-                                       std::abs (ppq - expectedPpq) > kJumpToleranceQuarterNotes);
+    else if (isPlaying && ! wasPlaying)
+        event = Event::start;
+    else if (isPlaying && ppqValid && expectedPpqValid &&
+             std::abs (ppq - expectedPpq) > kJumpToleranceQuarterNotes)
+        event = Event::jump;
 
     wasPlaying = isPlaying;
-    return shouldReset;
+    return event;
 }
 
 void TransportTracker::blockEnds (bool ppqValid, double ppq, int numSamples, double sampleRate,

@@ -9,8 +9,15 @@ class TransportTracker
 public:
     void reset() noexcept;
 
-    // Called once per processed block with the host's state at its start; true means reset.
-    bool blockStarts (bool isPlaying, bool ppqValid, double ppq) noexcept;
+    enum class Event
+    {
+        none,
+        start, // playback started
+        jump   // the playhead moved elsewhere while playing: a loop wrap, a locate
+    };
+
+    // Called once per processed block with the host's state at its start; any event resets.
+    Event blockStarts (bool isPlaying, bool ppqValid, double ppq) noexcept;
 
     // Called at the end of a processed block of numSamples at the given rate and the tempo the host
     // reported; a tempo that is not finite and positive counts as 120 BPM.

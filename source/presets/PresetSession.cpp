@@ -112,6 +112,17 @@ void restoreLevels (Parameters& parameters, const KeptLevels& levels)
     setPlainValue (parameters, idOf (Param::power), levels.power);
 }
 
+// The grid lock is a setting of the session's host, which neither a preset nor undo changes.
+float keepGridLock (const Parameters& parameters)
+{
+    return plainValue (parameters, idOf (Param::gridLock));
+}
+
+void restoreGridLock (Parameters& parameters, float gridLock)
+{
+    setPlainValue (parameters, idOf (Param::gridLock), gridLock);
+}
+
 void applyFactoryValues (Parameters& parameters, const FactoryPresetValues& values)
 {
     setPlainValue (parameters, idOf (Param::freeze), 0.0f);
@@ -286,9 +297,11 @@ void PresetSession::applyUserPreset (const juce::ValueTree& state, const juce::S
         [this, &state]
         {
             const auto levels = keepLevels (parameters);
+            const auto gridLock = keepGridLock (parameters);
             owner.applyStateTree (state, false);
             const ScopedApplyingState applying (*this);
             restoreLevels (parameters, levels);
+            restoreGridLock (parameters, gridLock);
         });
     setCurrentPreset (name, true, false, file);
     endUndoableEdit();
@@ -392,12 +405,16 @@ void PresetSession::stepThroughHistory (bool backwards)
         return;
 
     discardUndoableEdit();
-    {
-        const ScopedApplyingState applying (*this);
-        if (backwards)
-            undoManager.undo();
-        else
-            undoManager.redo();
-    }
+    owner.changeParametersTogether (
+        [this, backwards]
+        {
+            const ScopedApplyingState applying (*this);
+            const auto gridLock = keepGridLock (parameters);
+            if (backwards)
+                undoManager.undo();
+            else
+                undoManager.redo();
+            restoreGridLock (parameters, gridLock);
+        });
     isUndoRedoRunning.store (false);
 }

@@ -19,7 +19,9 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     for (const auto& spec : kParameterTable)
     {
         rawParameters[static_cast<size_t> (spec.param)] = parameters.getRawParameterValue (spec.id);
-        parameters.addParameterListener (spec.id, this);
+        // The grid lock is the host session's setting, not part of a preset's sound.
+        if (spec.param != Param::gridLock)
+            parameters.addParameterListener (spec.id, this);
     }
 
     presetSession.getUserDataStore().setProductInfo (productInfo);

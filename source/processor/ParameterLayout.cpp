@@ -148,5 +148,6 @@ EngineParameters engineParametersFrom (const std::array<float, kParameterCount>&
     engine.width = plain (Param::width);
     engine.mix = plain (Param::mix);
     engine.output = plain (Param::output);
+    engine.gridLock = isOn (Param::gridLock);
     return engine;
 }

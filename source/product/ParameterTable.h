@@ -33,6 +33,7 @@ enum class Param
     width,
     mix,
     output,
+    gridLock,
     count
 };
 
@@ -116,6 +117,7 @@ inline constexpr std::array<ParameterSpec, kParameterCount> kRows { {
     percent (Param::width, "width", "Width", 100.0f, 200.0f),
     percent (Param::mix, "mix", "Mix", 100.0f),
     { Param::output, "output", "Output", K::continuous, -18.0f, 12.0f, 0.01f, 1.0f, 0.0f, 0.0f, U::decibels },
+    toggle (Param::gridLock, "gridLock", "Grid Lock", false),
 } };
 // clang-format on
 

@@ -642,3 +642,81 @@ TEST (GrainVoices, EveryReadStaysInsideTheCapturedWindow)
                 EXPECT_GT (grainsChecked, 10000) << "grains must have played";
             }
 }
+
+// With the host's grid locked, every synced trigger falls within one sample after a multiple of the
+// note value, counted from the host's position 0: wherever playback starts, after a loop back,
+// through a tempo change, for any block size.
+TEST (GrainScheduler, LockedToTheHostGridEveryTriggerFallsOnTheGrid)
+{
+    struct Scenario
+    {
+        const char* name;
+        double startBeat;
+        bool loops;        // from beat 8 back to beat 4
+        bool changesTempo; // to 1.37 times the tempo at the block nearest beat 6
+    };
+    const Scenario scenarios[] = { { "from beat 0", 0.0, false, false },
+                                   { "from beat 0.37", 0.37, false, false },
+                                   { "from beat 3.9", 3.9, false, false },
+                                   { "looping 8 to 4", 0.37, true, false },
+                                   { "changing tempo", 0.37, false, true } };
+    constexpr std::array<double, 4> kStep { 1.0, 0.5, 0.25, 0.125 };
+
+    for (int sync = 1; sync <= 4; ++sync)
+        for (const auto startBpm : { 90.0, 120.0, 174.0 })
+            for (const auto block : { 64, 512, 1013 })
+                for (const auto& scenario : scenarios)
+                {
+                    SCOPED_TRACE (juce::String (scenario.name) + ", sync " + juce::String (sync) + ", " +
+                                  juce::String (startBpm) + " BPM, blocks of " + juce::String (block));
+                    Rig rig (kRate);
+                    rig.parameters.rateSync = sync;
+                    rig.parameters.drift = 100.0f; // bends free intervals, never grid ones
+                    rig.engine.setParameters (rig.parameters);
+                    const auto step = kStep[static_cast<size_t> (sync - 1)];
+
+                    auto bpm = startBpm;
+                    auto ppq = scenario.startBeat;
+                    auto looped = false, tempoChanged = false;
+                    auto triggers = 0;
+                    auto previousGridIndex = -1.0;
+                    while (ppq < 12.0)
+                    {
+                        if (scenario.loops && ! looped && ppq >= 8.0)
+                        {
+                            ppq -= 4.0;
+                            looped = true;
+                            previousGridIndex = -1.0;
+                        }
+                        if (scenario.changesTempo && ! tempoChanged && ppq >= 6.0)
+                        {
+                            bpm *= 1.37;
+                            tempoChanged = true;
+                        }
+                        const auto samplesPerQuarter = kRate * 60.0 / bpm;
+                        rig.engine.lockToHostGrid (ppq, samplesPerQuarter);
+                        for (int i = 0; i < block; ++i)
+                        {
+                            const auto before = rig.engine.getSamplesUntilNextGrain();
+                            rig.schedule (bpm, 1.0f, 1.0);
+                            if (rig.engine.getSamplesUntilNextGrain() <= before - 1)
+                                continue;
+
+                            // A trigger: the sample plays at this position, at most one sample past
+                            // a grid point, and the next grid point after the previous trigger's.
+                            const auto position = ppq + i / samplesPerQuarter;
+                            const auto gridIndex = std::floor (position / step + 1.0e-9);
+                            ASSERT_LT ((position - gridIndex * step) * samplesPerQuarter, 1.0)
+                                << "at beat " << position;
+                            if (previousGridIndex >= 0.0)
+                            {
+                                ASSERT_EQ (gridIndex, previousGridIndex + 1.0) << "at beat " << position;
+                            }
+                            previousGridIndex = gridIndex;
+                            ++triggers;
+                        }
+                        ppq += block / samplesPerQuarter;
+                    }
+                    EXPECT_GE (triggers, static_cast<int> ((12.0 - scenario.startBeat) / step) - 1);
+                }
+}

@@ -4,6 +4,7 @@
 
 namespace
 {
+using Event = TransportTracker::Event;
 constexpr double kRate = 48000.0;
 constexpr double kBpm = 120.0;
 constexpr int kBlock = 480; // 0.02 quarter notes at 120 BPM and 48 kHz
@@ -13,7 +14,7 @@ double playContinuously (TransportTracker& tracker, double ppq, int blocks)
 {
     for (int i = 0; i < blocks; ++i)
     {
-        EXPECT_FALSE (tracker.blockStarts (true, true, ppq));
+        EXPECT_EQ (tracker.blockStarts (true, true, ppq), Event::none);
         tracker.blockEnds (true, ppq, kBlock, kRate, kBpm);
         ppq += 0.02;
     }
@@ -30,11 +31,11 @@ TEST (TransportTracker, FirstBlocksNeverResetEvenWhenAlreadyPlaying)
 TEST (TransportTracker, StartOfPlaybackResets)
 {
     TransportTracker tracker;
-    EXPECT_FALSE (tracker.blockStarts (false, true, 0.0));
+    EXPECT_EQ (tracker.blockStarts (false, true, 0.0), Event::none);
     tracker.blockEnds (true, 0.0, kBlock, kRate, kBpm);
-    EXPECT_FALSE (tracker.blockStarts (false, true, 0.0));
+    EXPECT_EQ (tracker.blockStarts (false, true, 0.0), Event::none);
     tracker.blockEnds (true, 0.0, kBlock, kRate, kBpm);
-    EXPECT_TRUE (tracker.blockStarts (true, true, 0.0));
+    EXPECT_EQ (tracker.blockStarts (true, true, 0.0), Event::start);
 }
 
 TEST (TransportTracker, JumpsBeyondThreeHundredthsOfAQuarterNoteReset)
@@ -49,7 +50,9 @@ TEST (TransportTracker, JumpsBeyondThreeHundredthsOfAQuarterNoteReset)
     {
         TransportTracker tracker;
         const auto expected = playContinuously (tracker, 1.0, 2);
-        EXPECT_EQ (tracker.blockStarts (true, true, expected + c.offset), c.resets) << c.offset;
+        EXPECT_EQ (tracker.blockStarts (true, true, expected + c.offset),
+                   c.resets ? Event::jump : Event::none)
+            << c.offset;
     }
 }
 
@@ -57,7 +60,7 @@ TEST (TransportTracker, UnknownPositionsDisableTheJumpTest)
 {
     TransportTracker tracker;
     playContinuously (tracker, 1.0, 2);
-    EXPECT_FALSE (tracker.blockStarts (true, false, 0.0));
+    EXPECT_EQ (tracker.blockStarts (true, false, 0.0), Event::none);
     tracker.blockEnds (false, 0.0, kBlock, kRate, kBpm);
-    EXPECT_FALSE (tracker.blockStarts (true, true, 100.0));
+    EXPECT_EQ (tracker.blockStarts (true, true, 100.0), Event::none);
 }

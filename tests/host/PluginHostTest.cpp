@@ -453,6 +453,76 @@ juce::StringArray vst3ProgramNames (juce::AudioPluginInstance& instance)
 }
 } // namespace
 
+// With the grid lock on, synced grains start on the host's eighth-note grid however far from it
+// playback starts: short grains over noise make each start an onset after silence.
+TEST (Vst3Host, GridLockPutsOnsetsOnTheEighthNoteGrid)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    auto plugin = loadBundle ("VST3", vst3BundlePath, format);
+    ASSERT_NE (plugin.instance, nullptr);
+    auto& instance = *plugin.instance;
+    setAll (instance, { { "Grid Lock", 1.0f },
+                        { "Rate Sync", 0.5f }, // 1/8
+                        { "Transform", 1.0f },
+                        { "Grain Size", 0.0f },
+                        { "Smooth", 0.0f },
+                        { "Density", 0.0f },
+                        { "Position", 0.0f },
+                        { "Jitter", 0.0f },
+                        { "Drift", 0.0f },
+                        { "Spread", 0.0f },
+                        { "Space", 0.0f } });
+
+    struct PlayingFrom : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        PositionInfo info;
+    } playHead;
+    playHead.info.setBpm (120.0);
+    playHead.info.setIsPlaying (true);
+    instance.setPlayHead (&playHead);
+
+    constexpr int kBlock = 512;
+    constexpr double kSamplesPerQuarter = 24000.0;
+    instance.setPlayConfigDetails (2, 2, 48000.0, kBlock);
+    instance.prepareToPlay (48000.0, kBlock);
+    juce::AudioBuffer<float> block (2, kBlock);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    const auto startBeat = 0.37;
+    std::vector<double> onsets;
+    auto silentSamples = 0;
+    for (int index = 0; index < 400; ++index)
+    {
+        const auto blockBeat = startBeat + index * kBlock / kSamplesPerQuarter;
+        playHead.info.setPpqPosition (blockBeat);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < kBlock; ++i)
+                block.setSample (channel, i, random.nextFloat() - 0.5f);
+        instance.processBlock (block, midi);
+        for (int i = 0; i < kBlock; ++i)
+        {
+            if (std::abs (block.getSample (0, i)) < 1.0e-4f)
+            {
+                ++silentSamples;
+                continue;
+            }
+            if (silentSamples > 2000 && index > 20)
+                onsets.push_back (blockBeat + i / kSamplesPerQuarter);
+            silentSamples = 0;
+        }
+    }
+    instance.releaseResources();
+
+    ASSERT_GE (onsets.size(), 14u) << "about 17 eighth notes play";
+    for (const auto onset : onsets)
+    {
+        const auto sinceGrid = onset - std::floor (onset / 0.5) * 0.5;
+        EXPECT_LT (sinceGrid * kSamplesPerQuarter, 48.0)
+            << "an onset at beat " << onset << " is off the grid";
+    }
+}
+
 TEST (Vst3Host, ListsOneNamedProgramAndTheStepsOfEachSteppedParameter)
 {
     juce::VST3PluginFormat format;

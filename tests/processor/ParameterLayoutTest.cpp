@@ -39,6 +39,8 @@ constexpr ParameterRow kTable[] = {
     { "width", "Width", 0, 200, 100 },
     { "mix", "Mix", 0, 100, 100 },
     { "output", "Output", -18, 12, 0 },
+    // Not a panel control: the Settings menu's "Lock to Host Grid", last so host order stays.
+    { "gridLock", "Grid Lock", 0, 1, 0 },
 };
 
 class ParameterLayoutTest : public ::testing::Test

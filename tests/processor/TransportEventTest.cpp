@@ -124,3 +124,40 @@ TEST (TransportEvents, ResetWithoutALargerStepThanTheSameRenderWithoutThem)
         }
     }
 }
+
+// With the grid lock on, a loop wrap keeps the capture, so a looped phrase keeps its texture; a
+// start from stopped still empties it.
+TEST (TransportEvents, WithTheGridLockALoopKeepsTheCaptureAndAStartEmptiesIt)
+{
+    for (const auto gridLock : { false, true })
+    {
+        SCOPED_TRACE (gridLock ? "grid lock on" : "grid lock off");
+        ProcessorHarness harness (kRate, kBlock);
+        harness.set ("gridLock", gridLock ? 1.0f : 0.0f);
+        harness.set ("rateSync", 2.0f);
+        TestPlayHead playHead;
+        playHead.info.setBpm (120.0);
+        playHead.info.setIsPlaying (true);
+        harness.processor.setPlayHead (&playHead);
+        const auto noise = [] (int channel, long long i) { return 0.5f * noiseAt (channel, i); };
+
+        auto ppq = 4.0;
+        for (int block = 0; block < 200; ++block)
+        {
+            playHead.info.setPpqPosition (ppq);
+            ppq += kBlock / kRate * 2.0;
+            harness.process (kBlock, noise);
+        }
+        const auto capturedBeforeLoop = harness.processor.getCapturedSamples();
+
+        playHead.info.setPpqPosition (4.0); // the loop wraps
+        harness.process (kBlock, noise);
+        EXPECT_EQ (harness.processor.getCapturedSamples() > capturedBeforeLoop, gridLock);
+
+        playHead.info.setIsPlaying (false);
+        harness.process (kBlock, noise);
+        playHead.info.setIsPlaying (true);
+        harness.process (kBlock, noise);
+        EXPECT_LT (harness.processor.getCapturedSamples(), kBlock) << "a start empties the capture";
+    }
+}
