@@ -1,7 +1,9 @@
 // The longest block around the events that reset the engine: a transport start, Clear and freeze
 // toggles, at 48 and 192 kHz in 64-sample blocks, with the capture full. Each block is timed on its
-// own, in CPU time; the figures are the median block, the median and worst block that starts an event, and the
-// worst of the rest, in microseconds, and the worst event block over the median block.
+// own, in the thread's CPU time. The figures, in microseconds: the median block; the worst block of
+// the 50 after an event (where the reset happens once the processed signal has faded out) and of
+// 50 without one, as medians over the windows; the worst after any event; and the typical worst
+// block after an event over the median block.
 
 #include "Bench.h"
 #include "support/ProcessorHarness.h"
@@ -70,7 +72,20 @@ void worstBlock (benchmark::State& state, double sampleRate)
     for (int block = 0; block < static_cast<int> (9.0 * sampleRate / kWorstBlockSize); ++block)
         playBlock (true);
 
-    std::vector<double> eventBlocks, otherBlocks;
+    // Windows of 50 blocks, one starting with an event and one without in turn; a reset happens
+    // in its window once the processed signal has faded out. A window's worst block is its cost.
+    std::vector<double> blocks, eventWindows, quietWindows;
+    const auto playWindow = [&]
+    {
+        auto worst = 0.0;
+        for (int block = 0; block < kBlocksBetweenEvents; ++block)
+        {
+            const auto microseconds = playBlock (true);
+            blocks.push_back (microseconds);
+            worst = std::max (worst, microseconds);
+        }
+        return worst;
+    };
     for (auto _ : state)
     {
         for (int event = 0; event < kEvents; ++event)
@@ -90,19 +105,17 @@ void worstBlock (benchmark::State& state, double sampleRate)
                     harness.set ("freeze", 0.0f);
                     break;
             }
-            eventBlocks.push_back (playBlock (true));
-            for (int block = 1; block < kBlocksBetweenEvents; ++block)
-                otherBlocks.push_back (playBlock (true));
+            eventWindows.push_back (playWindow());
+            quietWindows.push_back (playWindow());
         }
     }
 
-    const auto medianBlock = median (otherBlocks);
-    const auto worstEvent = *std::max_element (eventBlocks.begin(), eventBlocks.end());
+    const auto medianBlock = median (blocks);
     state.counters["median_us"] = medianBlock;
-    state.counters["event_median_us"] = median (eventBlocks);
-    state.counters["event_worst_us"] = worstEvent;
-    state.counters["other_worst_us"] = *std::max_element (otherBlocks.begin(), otherBlocks.end());
-    state.counters["worst_over_median"] = worstEvent / medianBlock;
+    state.counters["quiet_worst_median_us"] = median (quietWindows);
+    state.counters["event_worst_median_us"] = median (eventWindows);
+    state.counters["event_worst_us"] = *std::max_element (eventWindows.begin(), eventWindows.end());
+    state.counters["event_worst_over_median"] = median (eventWindows) / medianBlock;
 }
 } // namespace
 
