@@ -39,7 +39,8 @@ const float* inputBlock (int channel, int block)
 
 namespace
 {
-// The console report, followed by the cost of one grain-sample inside the whole processor: the CPU
+// The console report, followed by the heaviest settings, the grain stage and the defaults as ratios
+// to the plainest grain loop, and by the cost of one grain-sample inside the whole processor: the CPU
 // time of the frozen heaviest case with its full pool, less that of the same case without grains,
 // divided by the grain-samples rendered.
 class Reporter : public benchmark::ConsoleReporter
@@ -74,6 +75,37 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        reportRatiosToPlainLoop();
+        reportGrainSampleCost();
+    }
+
+private:
+    struct Totals
+    {
+        double cpuSeconds = 0.0, blocks = 0.0, grainSamples = 0.0;
+    };
+
+    double secondsPerBlock (const std::string& name) const
+    {
+        const auto found = perBlock.find (name);
+        return found == perBlock.end() ? 0.0 : found->second.cpuSeconds / found->second.blocks;
+    }
+
+    // Each 512-sample block of these cases against a block of the plainest grain loop, run in the
+    // same process so that both see the same machine.
+    void reportRatiosToPlainLoop()
+    {
+        const auto plain = secondsPerBlock ("Reference/plainGrainLoop96");
+        if (plain <= 0.0)
+            return;
+
+        for (const auto* name : { "Processor/heaviest", "Stage/GrainEngine.render96", "Processor/defaults" })
+            if (const auto seconds = secondsPerBlock (name); seconds > 0.0)
+                GetOutputStream() << name << ": " << seconds / plain << " x the plain grain loop\n";
+    }
+
+    void reportGrainSampleCost()
+    {
         const auto withGrains = perBlock.find ("Processor/heaviestFrozen");
         const auto withoutGrains = perBlock.find ("Processor/heaviestFrozenNoGrains");
         if (withGrains == perBlock.end() || withoutGrains == perBlock.end())
@@ -87,11 +119,6 @@ public:
                           << " grains on average)\n";
     }
 
-private:
-    struct Totals
-    {
-        double cpuSeconds = 0.0, blocks = 0.0, grainSamples = 0.0;
-    };
     std::map<std::string, Totals> perBlock;
 };
 } // namespace

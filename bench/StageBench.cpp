@@ -8,6 +8,7 @@
 #include "dsp/GrainEngine.h"
 #include "dsp/MotionStage.h"
 #include "dsp/OutputStage.h"
+#include "dsp/RingBufferRead.h"
 #include "dsp/SpaceStage.h"
 #include "dsp/ToneFilter.h"
 #include "processor/ParameterLayout.h"
@@ -67,7 +68,48 @@ int fillPool (GrainEngine& engine, const CaptureBuffer& capture)
     return shortestRemaining / kBlockSize;
 }
 
-void grainEngineRender (benchmark::State& state)
+// The plainest grain loop one could write, the yardstick for the engine's own: one grain after another,
+// an interpolated read across the ring's end, a raised-cosine envelope computed for each grain, pan
+// and sum. It plays the same 96 grains as the engine's stage.
+StereoSample plainGrainLoop (std::array<GrainEngine::Grain, GrainEngine::kMaxGrains>& grains,
+                             const CaptureBuffer& capture)
+{
+    const auto* left = capture.getBuffer().getReadPointer (0);
+    const auto* right = capture.getBuffer().getReadPointer (1);
+    const auto length = capture.getLength();
+
+    StereoSample sum;
+    for (auto& grain : grains)
+    {
+        if (! grain.active)
+            continue;
+
+        const auto index = static_cast<int> (grain.position);
+        const auto fraction = static_cast<float> (grain.position - index);
+        const auto next = index + 1 < length ? index + 1 : 0;
+        const auto sampleLeft = left[index] + (left[next] - left[index]) * fraction;
+        const auto sampleRight = right[index] + (right[next] - right[index]) * fraction;
+
+        const auto fade = std::min (grain.fadeLength, std::max ((grain.length - 1) / 2, 1));
+        const auto offset = std::min (grain.age, grain.length - 1 - grain.age);
+        const auto envelope =
+            offset < fade ? 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi *
+                                                    static_cast<float> (offset) / static_cast<float> (fade))
+                          : 1.0f;
+
+        sum.left += sampleLeft * envelope * grain.gainLeft;
+        sum.right += sampleRight * envelope * grain.gainRight;
+
+        grain.position = wrapPosition (grain.position + grain.increment, length);
+        grain.active = ++grain.age < grain.length;
+    }
+    return sum;
+}
+
+// The engine's voices, or the plain loop over a copy of them, from a pool of 96 grains that starts
+// again whenever its first grain ends.
+template <bool plain>
+void grainRender (benchmark::State& state)
 {
     CaptureBuffer capture;
     capture.prepare (kSampleRate, kBlockSize);
@@ -79,6 +121,7 @@ void grainEngineRender (benchmark::State& state)
     engine.setParameters (engineParametersOf (heaviestSettings()).grains);
     engine.prepare (kSampleRate, kBlockSize);
 
+    std::array<GrainEngine::Grain, GrainEngine::kMaxGrains> plainGrains {};
     auto blocksLeft = 0;
     StereoSample sum;
     for (auto _ : state)
@@ -87,6 +130,7 @@ void grainEngineRender (benchmark::State& state)
         {
             state.PauseTiming();
             blocksLeft = fillPool (engine, capture);
+            plainGrains = engine.getGrains();
             state.ResumeTiming();
             if (blocksLeft == 0)
             {
@@ -101,7 +145,8 @@ void grainEngineRender (benchmark::State& state)
             {
                 for (int i = 0; i < kBlockSize; ++i)
                 {
-                    const auto grains = engine.renderGrains (capture);
+                    const auto grains =
+                        plain ? plainGrainLoop (plainGrains, capture) : engine.renderGrains (capture);
                     sum.left += grains.left;
                     sum.right += grains.right;
                 }
@@ -240,7 +285,8 @@ void output (benchmark::State& state)
 
 void Bench::registerStageBenchmarks()
 {
-    add ("Stage/GrainEngine.render96", grainEngineRender);
+    add ("Reference/plainGrainLoop96", grainRender<true>);
+    add ("Stage/GrainEngine.render96", grainRender<false>);
     add ("Stage/CaptureBuffer.write", captureWrite);
     add ("Stage/ToneFilter", toneFilters);
     add ("Stage/MotionStage", stereoStage<MotionStage>);

@@ -88,6 +88,9 @@ public:
     // Restarts the grain generator from a known state, for reproducible renders.
     void setGrainRandomState (std::uint32_t state) noexcept { grainEngine.setRandomState (state); }
 
+    // The grain voices' loop: SIMD lanes, or the plain scalar loop that renders are compared with.
+    void setGrainVoiceLoop (GrainEngine::VoiceLoop loop) noexcept { grainEngine.setVoiceLoop (loop); }
+
     const DisplayFeed& getDisplayFeed() const noexcept { return displayFeed; }
 
 private:

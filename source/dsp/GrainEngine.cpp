@@ -45,13 +45,6 @@ float bipolar (float unit) noexcept
 {
     return 2.0f * unit - 1.0f;
 }
-
-// Raised-cosine fade gain at a distance of `offset` samples from the grain's edge.
-float fadeGain (int offset, int fade) noexcept
-{
-    return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (offset) /
-                                   static_cast<float> (fade));
-}
 } // namespace
 
 // Everything a trigger's grains share: read from the parameters once per trigger.
@@ -88,8 +81,7 @@ void GrainEngine::prepare (double newSampleRate, int) noexcept
 
 void GrainEngine::reset() noexcept
 {
-    grains.fill (Grain {});
-    activeGrains = 0;
+    voices.stopAll();
     // On the host's grid the next trigger stays where the grid puts it.
     if (! followsHostGrid())
         samplesUntilNextGrain = 0;
@@ -181,12 +173,8 @@ void GrainEngine::trigger (double bpm, float transform, double driftPhase,
         return;
 
     const auto burst = makeBurst (transform, triggersPerSecond, grainCount, driftPhase, capture);
-    auto leader = static_cast<size_t> (kMaxGrains);
     for (int index = 0; index < grainCount; ++index)
-    {
-        const auto slot = spawnGrain (burst, index, leader, capture.getWriteIndex(), capture.getLength());
-        leader = std::min (leader, slot);
-    }
+        spawnGrain (burst, index, capture.getWriteIndex(), capture.getLength());
 }
 
 GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSecond, int grainCount,
@@ -233,12 +221,11 @@ GrainEngine::Burst GrainEngine::makeBurst (float transform, double triggersPerSe
     return burst;
 }
 
-size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
-                                int captureLength) noexcept
+void GrainEngine::spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept
 {
     const auto reverse = burst.reverseChance > nextRandom01();
     if (burst.available <= burst.length + kMaterialMargin)
-        return kMaxGrains;
+        return;
 
     const auto offset =
         burst.count > 1 ? (index - (burst.count - 1) * 0.5) * burst.length * kFanSpacing : 0.0;
@@ -254,106 +241,47 @@ size_t GrainEngine::spawnGrain (const Burst& burst, int index, size_t leader, in
     {
         const auto reverseLimit = burst.available - kReverseTravel * burst.length;
         if (reverseLimit < burst.minBack)
-            return kMaxGrains;
+            return;
         back = std::min (back, static_cast<double> (reverseLimit));
     }
 
     // No voice stealing: a full pool drops the grain.
-    if (activeGrains == kMaxGrains)
-        return kMaxGrains;
-
-    const auto slot = static_cast<size_t> (
-        std::find_if (grains.begin(), grains.end(), [] (const Grain& grain) { return ! grain.active; }) -
-        grains.begin());
+    const auto slot = voices.firstIdle();
+    if (slot == kMaxGrains)
+        return;
 
     const auto panDraw = bipolar (nextRandom01());
     const auto pan = juce::jlimit (-1.0f, 1.0f, burst.panCentre + panDraw * burst.spread * burst.transform);
-
-    auto& grain = grains[slot];
-    grain.active = true;
-    grain.position = wrapPosition (writeIndex - back, captureLength);
-    grain.increment = reverse ? -1.0 : 1.0;
-    grain.age = 0;
-    grain.length = burst.length;
-    grain.fadeLength = burst.fadeLength;
-    grain.gainLeft = (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain;
-    grain.gainRight = (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain;
-    // Later grains of a burst take higher slots, since the lower ones are busy by then.
-    envelopes[slot] = { burst.envelopeFade, burst.length - burst.envelopeFade, leader > slot,
-                        std::min (leader, slot), 1.0f };
-    ++activeGrains;
-    return slot;
+    voices.start (slot, wrapPosition (writeIndex - back, captureLength), reverse, burst.length,
+                  burst.fadeLength, burst.envelopeFade,
+                  (1.0f - kPanAttenuation * std::max (pan, 0.0f)) * burst.gain,
+                  (1.0f + kPanAttenuation * std::min (pan, 0.0f)) * burst.gain);
 }
 
 StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
 {
-    if (activeGrains == 0)
+    if (voices.active == 0)
         return {};
 
     const auto& buffer = capture.getBuffer();
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (1);
-    const auto length = static_cast<std::ptrdiff_t> (buffer.getNumSamples());
-    const auto span = static_cast<double> (length);
+    return voiceLoop == VoiceLoop::lanes ? renderVoices (voices, left, right, buffer.getNumSamples())
+                                         : renderVoicesScalar (voices, left, right, buffer.getNumSamples());
+}
 
-    auto sumLeft = 0.0f;
-    auto sumRight = 0.0f;
-    // activeGrains counts the active slots, so the walk ends at the last of them.
-    jassert (activeGrains ==
-             std::count_if (grains.begin(), grains.end(), [] (const Grain& each) { return each.active; }));
-    auto* grain = grains.data();
-    auto* envelope = envelopes.data();
-    for (auto remaining = activeGrains; remaining > 0; ++grain, ++envelope)
-    {
-        if (! grain->active)
-            continue;
-
-        --remaining;
-        jassert (grain->age < grain->length && grain->position >= 0.0 && grain->position < span);
-
-        // The position is always wrapped into [0, length), so the interpolated read needs no fmod,
-        // and truncation is its floor.
-        const auto index = static_cast<std::ptrdiff_t> (grain->position);
-        const auto fraction = static_cast<float> (grain->position - static_cast<double> (index));
-        const auto next = index + 1 < length ? index + 1 : 0;
-        auto sampleLeft = left[index] + (left[next] - left[index]) * fraction;
-        auto sampleRight = right[index] + (right[next] - right[index]) * fraction;
-
-        // In the flat middle the envelope is exactly 1 and its multiplication is left out. Only one
-        // fade applies at a time, so the gain follows the distance to the nearer end.
-        const auto age = grain->age;
-        if (age < envelope->fade || age >= envelope->flatEnd)
-        {
-            if (envelope->leads)
-                envelope->gain = fadeGain (std::min (age, grain->length - 1 - age), envelope->fade);
-            const auto gain = envelopes[envelope->leader].gain;
-            sampleLeft *= gain;
-            sampleRight *= gain;
-        }
-        sumLeft += sampleLeft * grain->gainLeft;
-        sumRight += sampleRight * grain->gainRight;
-
-        // One step from a wrapped position lands within one length of the range, where fmod is exact
-        // and equals this single add or subtract; a sum that rounds up to the length counts as 0.
-        auto position = grain->position + grain->increment;
-        if (position < 0.0)
-        {
-            position += span;
-            if (position >= span)
-                position = 0.0;
-        }
-        else if (position >= span)
-        {
-            position -= span;
-        }
-        grain->position = position;
-
-        grain->age = age + 1;
-        if (grain->age >= grain->length)
-        {
-            grain->active = false;
-            --activeGrains;
-        }
-    }
-    return { sumLeft, sumRight };
+std::array<GrainEngine::Grain, GrainEngine::kMaxGrains> GrainEngine::getGrains() const noexcept
+{
+    std::array<Grain, kMaxGrains> grains {};
+    for (size_t slot = 0; slot < grains.size(); ++slot)
+        if (voices.step[slot] != 0)
+            grains[slot] = { true,
+                             voices.index[slot] + static_cast<double> (voices.fraction[slot]),
+                             static_cast<double> (voices.step[slot]),
+                             voices.age[slot],
+                             voices.length[slot],
+                             voices.fadeLength[slot],
+                             voices.gainLeft[slot],
+                             voices.gainRight[slot] };
+    return grains;
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/CaptureBuffer.h"
 #include "dsp/EngineMath.h"
+#include "dsp/GrainVoices.h"
 #include "dsp/StereoSample.h"
 
 #include <array>
@@ -29,13 +30,14 @@ struct GrainParameters
 // A countdown scheduler that starts bursts of grains, and a fixed pool of grain voices that play
 // enveloped, panned excerpts of the capture at normal speed, forwards or backwards. Every random
 // choice comes from one xorshift generator, so a given generator state replays the same cloud.
+// The voices play in SIMD lanes; the plain loop they replace stays available as the reference.
 class GrainEngine
 {
 public:
-    static constexpr int kMaxGrains = 96;
+    static constexpr int kMaxGrains = GrainVoices::kSlots;
     static constexpr std::uint32_t kInitialRandomState = 0x8F3D2A17u;
 
-    // One voice slot. Default values are the idle slot.
+    // One voice slot as the voices' lanes hold it. Default values are the idle slot.
     struct Grain
     {
         bool active = false;
@@ -87,8 +89,15 @@ public:
     // The capture must keep its length while grains play: reset after preparing it again.
     StereoSample renderGrains (const CaptureBuffer& capture) noexcept;
 
-    int countActiveGrains() const noexcept { return activeGrains; }
-    const std::array<Grain, kMaxGrains>& getGrains() const noexcept { return grains; }
+    enum class VoiceLoop
+    {
+        lanes,
+        scalarReference
+    };
+    void setVoiceLoop (VoiceLoop loop) noexcept { voiceLoop = loop; }
+
+    int countActiveGrains() const noexcept { return voices.active; }
+    std::array<Grain, kMaxGrains> getGrains() const noexcept;
     int getSamplesUntilNextGrain() const noexcept { return samplesUntilNextGrain; }
 
 private:
@@ -99,9 +108,7 @@ private:
 
     Burst makeBurst (float transform, double triggersPerSecond, int grainCount, double driftPhase,
                      const CaptureBuffer& capture) const noexcept;
-    // Returns the slot it filled, or kMaxGrains when no grain started.
-    size_t spawnGrain (const Burst& burst, int index, size_t leader, int writeIndex,
-                       int captureLength) noexcept;
+    void spawnGrain (const Burst& burst, int index, int writeIndex, int captureLength) noexcept;
     double triggerInterval (double bpm, double driftPhase) const noexcept;
     // Ticks from the block's first sample until the grid point `gridPoint` (quarter notes), counted
     // as scheduleGrains counts them: the tick that plays the first sample at or after it.
@@ -112,25 +119,9 @@ private:
     GrainParameters parameters;
     double sampleRate = EngineMath::kFallbackSampleRate;
 
-    // Each slot's envelope, fixed at spawn: the rendered fade is the stored fade length limited to
-    // (length - 1) / 2 samples, so the two fades never overlap and the envelope is flat from age
-    // fade up to age flatEnd = length - fade. The grains of one burst start together with the same
-    // length, so their envelopes are equal at every sample: the burst's first slot (the one that
-    // leads), which rendering reaches first, computes the fade gain into `gain`, and every grain of
-    // the burst reads it from its leader's slot.
-    struct Envelope
-    {
-        int fade = 1;
-        int flatEnd = 0;
-        bool leads = true;
-        size_t leader = 0;
-        float gain = 1.0f;
-    };
-
-    // Voices, always visited in slot order
-    std::array<Grain, kMaxGrains> grains {};
-    std::array<Envelope, kMaxGrains> envelopes {};
-    int activeGrains = 0;
+    // Voices, in slot order
+    GrainVoices voices;
+    VoiceLoop voiceLoop = VoiceLoop::lanes;
 
     // Scheduler and generator
     int samplesUntilNextGrain = 0;

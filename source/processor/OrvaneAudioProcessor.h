@@ -78,6 +78,9 @@ public:
     // seeds it from the clock, so call this after prepareToPlay.
     void setGrainRandomState (std::uint32_t state) noexcept { engine.setGrainRandomState (state); }
 
+    // The grain voices' loop: SIMD lanes, or the plain scalar loop that renders are compared with.
+    void setGrainVoiceLoop (GrainEngine::VoiceLoop loop) noexcept { engine.setGrainVoiceLoop (loop); }
+
     // Empties the capture at the start of the next processed block.
     void requestClear() noexcept { engine.requestClear(); }
 

@@ -208,7 +208,7 @@ TEST (GrainScheduler, WorkedExampleTriggerWithDefaultParameters)
         const auto jitter = 2.0 * static_cast<double> (draws.next()) - 1.0;
         const auto pan = panCentre + (2.0 * static_cast<double> (draws.next()) - 1.0) * 0.35 * 0.55;
 
-        const auto& grain = rig.engine.getGrains()[k];
+        const auto grain = rig.engine.getGrains()[k];
         EXPECT_TRUE (grain.active);
         EXPECT_EQ (grain.increment, 1.0);
         EXPECT_EQ (grain.age, 0);
@@ -238,7 +238,7 @@ TEST (GrainScheduler, TransformZeroGivesPlainCentredForwardGrainsFromTheNewestMa
         rig.schedule (kBpm, 0.0f, driftPhase);
         ASSERT_EQ (rig.engine.countActiveGrains(), 1);
 
-        const auto& grain = rig.engine.getGrains()[0];
+        const auto grain = rig.engine.getGrains()[0];
         EXPECT_EQ (grain.increment, 1.0);
         EXPECT_EQ (grain.gainLeft, grain.gainRight);
         EXPECT_EQ (grain.length, 5760);
@@ -382,7 +382,7 @@ TEST (GrainVoices, ShortestGrainsNeverClick)
 TEST (GrainVoices, EveryGrainFollowsItsOwnEnvelopeWhileBurstsOverlap)
 {
     // At 1 kHz: bursts of three 400-sample grains every 17 samples, with wide fades and spread pans,
-    // read from a capture of ones, so each sum is the envelopes times the gains, added in slot order.
+    // read from a capture of ones, so each sum is the envelopes times the gains.
     Rig rig (1000.0);
     rig.parameters.grainSize = 400.0f;
     rig.parameters.grainRate = 60.0f;
@@ -420,9 +420,13 @@ TEST (GrainVoices, EveryGrainFollowsItsOwnEnvelopeWhileBurstsOverlap)
             }
         mostGrains = std::max (mostGrains, rig.engine.countActiveGrains());
 
+        // The voices' lanes add in their own order and their fades are a polynomial, so the sums
+        // match within a few float roundings of their size.
         const auto sum = rig.engine.renderGrains (rig.capture);
-        ASSERT_EQ (sum.left, expected.left) << "tick " << tick;
-        ASSERT_EQ (sum.right, expected.right) << "tick " << tick;
+        ASSERT_NEAR (sum.left, expected.left, 1e-6f * std::max (1.0f, std::abs (expected.left)))
+            << "tick " << tick;
+        ASSERT_NEAR (sum.right, expected.right, 1e-6f * std::max (1.0f, std::abs (expected.right)))
+            << "tick " << tick;
     }
     EXPECT_GE (mostGrains, 60) << "bursts at every stage of their fades must overlap";
 }
@@ -503,11 +507,18 @@ TEST (GrainVoices, PoolNeverExceedsItsSlotsAndStartedGrainsPlayToTheirEnd)
             active += now.active ? 1 : 0;
             if (before.active)
             {
-                // A running grain is neither replaced nor cut short.
-                ASSERT_EQ (now.length, before.length) << "slot " << slot;
-                ASSERT_EQ (now.age, before.age + 1) << "slot " << slot;
-                ASSERT_EQ (now.active, now.age < now.length) << "slot " << slot;
-                finished += now.active ? 0 : 1;
+                // A running grain is neither replaced nor cut short: it plays on, or its last sample
+                // was the one just rendered.
+                if (now.active)
+                {
+                    ASSERT_EQ (now.length, before.length) << "slot " << slot;
+                    ASSERT_EQ (now.age, before.age + 1) << "slot " << slot;
+                }
+                else
+                {
+                    ASSERT_EQ (before.age + 1, before.length) << "slot " << slot;
+                    ++finished;
+                }
             }
             else if (now.active)
             {

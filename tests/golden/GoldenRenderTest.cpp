@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct Render
     int activeGrainsAtEnd = 0;
 };
 
-Render render (const GoldenCase& goldenCase)
+Render render (const GoldenCase& goldenCase, GrainEngine::VoiceLoop voiceLoop = GrainEngine::VoiceLoop::lanes)
 {
     ProcessorHarness harness (kSampleRate, kBlockSize, goldenCase.channels);
     TestPlayHead playHead;
@@ -79,6 +80,7 @@ Render render (const GoldenCase& goldenCase)
     harness.set (goldenCase.settings);
     harness.processor.prepareToPlay (kSampleRate, kBlockSize);
     harness.processor.setGrainRandomState (kSeed);
+    harness.processor.setGrainVoiceLoop (voiceLoop);
 
     Render result;
     result.channels.resize (static_cast<size_t> (goldenCase.channels));
@@ -191,4 +193,26 @@ TEST (GoldenRenders, EveryRenderMatchesItsRecordingBitForBit)
 
     for (const auto& goldenCase : cases)
         EXPECT_EQ (summarise (goldenCase), recorded[goldenCase.name]) << goldenCase.name;
+}
+
+// The grain voices' SIMD lanes add in another order than the plain scalar loop they replaced, and
+// compute their fades differently, so renders may differ in the last bits, and no more: every case
+// stays within -100 dBFS of the same render through the scalar loop, feedback and all.
+TEST (GoldenRenders, VoiceLanesMatchTheScalarVoiceLoopWithinMinus100dBFS)
+{
+    for (const auto& goldenCase : goldenCases())
+    {
+        const auto lanes = render (goldenCase);
+        const auto scalar = render (goldenCase, GrainEngine::VoiceLoop::scalarReference);
+        ASSERT_EQ (lanes.activeGrainsAtEnd, scalar.activeGrainsAtEnd) << goldenCase.name;
+
+        auto peakDifference = 0.0f;
+        for (size_t channel = 0; channel < lanes.channels.size(); ++channel)
+            for (size_t i = 0; i < lanes.channels[channel].size(); ++i)
+                peakDifference = std::max (
+                    peakDifference, std::abs (lanes.channels[channel][i] - scalar.channels[channel][i]));
+        EXPECT_LE (juce::Decibels::gainToDecibels (peakDifference, -400.0f), -100.0f) << goldenCase.name;
+        std::cout << goldenCase.name << ": peak difference "
+                  << juce::Decibels::gainToDecibels (peakDifference, -400.0f) << " dBFS\n";
+    }
 }
