@@ -9,11 +9,6 @@ namespace
 constexpr auto kDragUndoName = "Edit Orvane";
 constexpr int kTimerIntervalMs = 33;
 
-// The finishing knobs in reading order: TONE (HPF, LPF, then COLOR below), TEXTURE, SPACE, OUTPUT.
-constexpr std::array<Param, 9> kFinishingReadingOrder { Param::hpf,       Param::lpf,     Param::color,
-                                                        Param::motion,    Param::diffuse, Param::space,
-                                                        Param::spaceSize, Param::mix,     Param::output };
-
 const ParameterSpec& specAt (std::size_t index)
 {
     return specOf (kPanelKnobs[index].param);
@@ -219,27 +214,26 @@ void OrvaneGUI::bindControls()
         freezeBinding = std::make_unique<juce::ButtonParameterAttachment> (*freeze, freezeButton);
 }
 
-// Tab goes section by section as the panel reads: the header, TRANSFORM, GRAIN ENGINE row by row,
-// then the finishing columns; each knob is followed by its value label.
+// Tab goes as the panel reads: the power button in the header, then the knobs in the order of
+// kPanelKnobs, each followed by its value label; the TRANSFORM section's buttons follow its knob, and
+// the rate-sync box comes before the GRAIN ENGINE knobs below it.
 void OrvaneGUI::setFocusOrder()
 {
     int order = 0;
     const auto next = [&order] (juce::Component& component) { component.setExplicitFocusOrder (++order); };
-    const auto nextKnob = [this, &next] (Param param)
-    {
-        next (getKnob (param));
-        next (getValueLabel (param));
-    };
 
     next (powerButton);
-    nextKnob (Param::transform);
-    next (freezeButton);
-    next (clearButton);
-    next (rateSyncBox);
-    for (const auto param : kGrainEngineGrid)
-        nextKnob (param);
-    for (const auto param : kFinishingReadingOrder)
-        nextKnob (param);
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+    {
+        if (kPanelKnobs[index].section == PanelSection::grainEngine && placeInSection (index) == 0)
+        {
+            next (freezeButton);
+            next (clearButton);
+            next (rateSyncBox);
+        }
+        next (knobs[index]);
+        next (valueLabels[index]);
+    }
 }
 
 juce::Slider& OrvaneGUI::getKnob (Param param)

@@ -149,32 +149,35 @@ void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
     drawText (g, "FINISHING FX", titleArea (frame.finishingBounds, s, 12.0f * s, 18.0f * s),
               juce::Justification::centredLeft);
 
-    const auto paintCaptions = [&] (size_t from, size_t to)
+    // The GRAIN ENGINE's captions, the finishing columns' titles, then the finishing knobs' captions.
+    const auto paintCaptions = [&] (bool finishing)
     {
         g.setFont (textFonts.caption);
         g.setColour (juce::Colour (0xffccd9e5).withAlpha (std::min (1.0f, 0.62f + 0.38f * frame.powerLevel)));
-        for (auto i = from; i < to; ++i)
+        for (size_t i = 0; i < kPanelKnobCount; ++i)
         {
-            const auto knob = frame.captionedKnobs[i].toFloat();
+            if (kPanelKnobs[i].caption == nullptr ||
+                (kPanelKnobs[i].section >= kFirstFinishingColumn) != finishing)
+                continue;
+            const auto knob = frame.knobs[i].toFloat();
             drawText (
-                g, kCaptions[i].text,
+                g, kPanelKnobs[i].caption,
                 { knob.getX() - 5.0f * s, knob.getY() - 15.0f * s, knob.getWidth() + 10.0f * s, 14.0f * s },
                 juce::Justification::centred);
         }
     };
-    paintCaptions (0, kGrainEngineCaptions);
+    paintCaptions (false);
 
-    static constexpr std::array<const char*, 4> columnTitles { "TONE", "TEXTURE", "SPACE", "OUTPUT" };
     g.setFont (textFonts.columnTitle);
     g.setColour (juce::Colour (0xff97aabc));
-    for (size_t i = 0; i < columnTitles.size(); ++i)
+    for (size_t i = 0; i < kFinishingColumnTitles.size(); ++i)
     {
         const auto column = frame.finishingColumnBounds[i].reduced (7.0f * s, 5.0f * s);
-        drawText (g, columnTitles[i], column.withHeight (std::min (column.getHeight(), 14.0f * s)),
+        drawText (g, kFinishingColumnTitles[i], column.withHeight (std::min (column.getHeight(), 14.0f * s)),
                   juce::Justification::centred);
     }
 
-    paintCaptions (kGrainEngineCaptions, kCaptions.size());
+    paintCaptions (true);
 
     const auto box = frame.rateSyncBox.toFloat();
     g.setFont (textFonts.rateSync);
@@ -203,7 +206,7 @@ bool PanelPainter::cacheShows (const Frame& frame, float pixelScale) const
            frame.transformBounds == c.transformBounds && frame.grainEngineBounds == c.grainEngineBounds &&
            frame.finishingBounds == c.finishingBounds &&
            frame.finishingColumnBounds == c.finishingColumnBounds && frame.rateSyncBox == c.rateSyncBox &&
-           frame.captionedKnobs == c.captionedKnobs;
+           frame.knobs == c.knobs;
 }
 
 void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
@@ -252,7 +255,6 @@ PanelPainter::Frame PanelPainter::frameFor (const PanelLayout& layout, juce::Rec
     frame.finishingColumnBounds = layout.finishingColumnBounds;
     frame.transformKnob = layout.knobFor (Param::transform);
     frame.rateSyncBox = layout.rateSyncBox;
-    for (size_t index = 0; index < kCaptions.size(); ++index)
-        frame.captionedKnobs[index] = layout.knobFor (kCaptions[index].knob);
+    frame.knobs = layout.knobs;
     return frame;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/PanelLayout.h"
-#include "product/ParameterTable.h"
 
 #include <array>
 #include <juce_graphics/juce_graphics.h>
@@ -13,24 +12,6 @@
 class PanelPainter
 {
 public:
-    struct Caption
-    {
-        Param knob;
-        const char* text;
-    };
-
-    // The captioned knobs, GRAIN ENGINE first, then FINISHING FX; the TRANSFORM knob has its section title.
-    static constexpr std::array<Caption, 21> kCaptions { {
-        { Param::grainSize, "SIZE" },    { Param::grainRate, "RATE" },    { Param::density, "DENSITY" },
-        { Param::position, "POSITION" }, { Param::jitter, "JITTER" },     { Param::captureLength, "CAPTURE" },
-        { Param::drift, "DRIFT" },       { Param::reverse, "REVERSE" },   { Param::spread, "SPREAD" },
-        { Param::width, "WIDTH" },       { Param::feedback, "FEEDBACK" }, { Param::smooth, "SMOOTH" },
-        { Param::hpf, "HPF" },           { Param::lpf, "LPF" },           { Param::color, "COLOR" },
-        { Param::motion, "MOTION" },     { Param::diffuse, "DIFFUSE" },   { Param::space, "AMOUNT" },
-        { Param::spaceSize, "SIZE" },    { Param::mix, "MIX" },           { Param::output, "OUTPUT" },
-    } };
-    static constexpr size_t kGrainEngineCaptions = 12;
-
     // The panel's stored rectangles and the few values the painting follows.
     struct Frame
     {
@@ -40,9 +21,9 @@ public:
         juce::Colour accent;    // the hue the color knob picks
         float transform = 0.0f; // the TRANSFORM knob's value in percent
         juce::Rectangle<float> headerBounds, fieldBounds, transformBounds, grainEngineBounds, finishingBounds;
-        std::array<juce::Rectangle<float>, 4> finishingColumnBounds; // TONE, TEXTURE, SPACE, OUTPUT
+        std::array<juce::Rectangle<float>, kFinishingColumnTitles.size()> finishingColumnBounds;
         juce::Rectangle<int> transformKnob, rateSyncBox;
-        std::array<juce::Rectangle<int>, kCaptions.size()> captionedKnobs; // in the order of kCaptions
+        std::array<juce::Rectangle<int>, kPanelKnobCount> knobs; // indexed like kPanelKnobs
     };
 
     // The frame of a panel of this layout and size.

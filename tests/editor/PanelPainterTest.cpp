@@ -102,7 +102,7 @@ TEST (PanelPainter, PowerOffBlackensTheFieldDropsTheGlowAndDimsTheCaptions)
     EXPECT_EQ (glowPixelOff.getARGB(), off.getPixelAt (870, 154).getARGB());
 
     // The "SIZE" caption at 62 % of its lit contrast against the section panel.
-    const auto knob = panelFrame().captionedKnobs[0];
+    const auto knob = panelFrame().knobs[panelKnobIndex (Param::grainSize)];
     const juce::Rectangle<int> caption (knob.getX(), knob.getY() - 15, knob.getWidth(), 14);
     const auto background = static_cast<float> (on.getPixelAt (knob.getX() - 3, knob.getY() - 8).getRed());
     const auto lit = static_cast<float> (brightestRed (on, caption)) - background;
