@@ -1,8 +1,10 @@
 #include "editor/OrvaneGUI.h"
 
 #include "editor/ValueEntry.h"
-#include "menubar/Fonts.h"
 #include "processor/ValueText.h"
+#include "ui/Fonts.h"
+#include "ui/Geometry.h"
+#include "ui/Palette.h"
 
 namespace
 {
@@ -99,9 +101,10 @@ void OrvaneGUI::setUpKnobs()
         label.setColour (juce::Label::textColourId, juce::Colour (0xffecf3fa));
         label.setColour (juce::Label::backgroundColourId, juce::Colour (0xd10a0e14));
         label.setColour (juce::Label::outlineColourId, juce::Colour (0x9e4e5c6c));
-        label.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xfff5f9fd));
-        label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff070b11));
-        label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xe03dcfdc));
+        label.setColour (juce::Label::textWhenEditingColourId, Palette::valueEditorText);
+        label.setColour (juce::Label::backgroundWhenEditingColourId, Palette::valueEditorBackground);
+        label.setColour (juce::Label::outlineWhenEditingColourId,
+                         Palette::accent.withAlpha (static_cast<juce::uint8> (0xe0)));
         label.onEditorShow = [this, index]
         {
             textWhenEditingOpened[index] = valueLabels[index].getText();
@@ -139,7 +142,7 @@ void OrvaneGUI::setUpRateSyncBox()
     rateSyncBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
     rateSyncBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
     rateSyncBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2ebf3));
-    rateSyncBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff3dcfdc));
+    rateSyncBox.setColour (juce::ComboBox::arrowColourId, Palette::accent);
     rateSyncBox.setName (idOf (Param::rateSync));
     rateSyncBox.setMouseClickGrabsKeyboardFocus (false);
     // The box announces its selected item as its title; the description says what it sets.
@@ -258,7 +261,7 @@ void OrvaneGUI::refreshValueLabel (std::size_t index)
 
 void OrvaneGUI::repaintGrown (juce::Rectangle<float> area, int margin)
 {
-    repaint (roundedEachEdge (area).expanded (margin));
+    repaint (Geometry::roundedPositionAndSize (area).expanded (margin));
 }
 
 void OrvaneGUI::resized()

@@ -73,8 +73,7 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // The layout unit: the panel's width over 1120.
-    float getUnitScale() const noexcept { return static_cast<float> (getWidth()) / 1120.0f; }
+    float getUnitScale() const noexcept { return panelUnitScale (getWidth()); }
     // How lit the panel is, 0 (power off) to 1; rises over about half a second after power-on.
     float getPowerLevel() const noexcept { return powerLevel; }
     // 1 right after a clear, fading to 0 in about 1.2 s.

@@ -1,14 +1,13 @@
 #include "editor/PanelLayout.h"
 
 #include "editor/GranularField.h"
+#include "ui/Geometry.h"
 
 #include <algorithm>
 
 namespace
 {
 using Area = juce::Rectangle<float>;
-
-constexpr float kReferenceWidth = 1120.0f;
 
 float notNegative (float value)
 {
@@ -36,8 +35,8 @@ public:
 
     void placeKnob (std::size_t index, Area knob, Area valueLabelRegion)
     {
-        layout.knobs[index] = roundedEachEdge (knob);
-        layout.valueLabels[index] = roundedEachEdge (valueLabelArea (valueLabelRegion));
+        layout.knobs[index] = Geometry::roundedPositionAndSize (knob);
+        layout.valueLabels[index] = Geometry::roundedPositionAndSize (valueLabelArea (valueLabelRegion));
     }
 
     // A label of at most 80s by 18s, centred on its region.
@@ -147,10 +146,11 @@ void layoutHeader (PanelLayout& layout, float s)
 
     const auto logoSlot = std::min (inner.getWidth(), 0.085f * header.getWidth());
     const auto logo = std::min (0.92f * inner.getHeight(), logoSlot);
-    layout.logo = roundedEachEdge ({ inner.getX(), middle - logo / 2.0f, logo, logo });
+    layout.logo = Geometry::roundedPositionAndSize ({ inner.getX(), middle - logo / 2.0f, logo, logo });
 
     const auto power = std::min (45.0f * s, 0.9f * inner.getHeight());
-    layout.powerButton = roundedEachEdge ({ inner.getRight() - power, middle - power / 2.0f, power, power });
+    layout.powerButton =
+        Geometry::roundedPositionAndSize ({ inner.getRight() - power, middle - power / 2.0f, power, power });
 }
 
 // From the top: the title, the knob, its value label, then the FREEZE and CLEAR buttons.
@@ -182,8 +182,9 @@ void layoutTransformSection (PanelLayout& layout, LayoutBuilder& builder, float 
     const auto freezeWidth =
         notNegative (std::min (buttons.getWidth(), (buttons.getWidth() - 6.0f * s) / 2.0f));
     const auto gap = std::min (buttons.getWidth() - freezeWidth, 6.0f * s);
-    layout.freezeButton = roundedEachEdge (buttons.withWidth (freezeWidth));
-    layout.clearButton = roundedEachEdge (buttons.withX (buttons.getX() + freezeWidth + gap)
+    layout.freezeButton = Geometry::roundedPositionAndSize (buttons.withWidth (freezeWidth));
+    layout.clearButton =
+        Geometry::roundedPositionAndSize (buttons.withX (buttons.getX() + freezeWidth + gap)
                                               .withWidth (buttons.getWidth() - freezeWidth - gap));
 }
 
@@ -193,9 +194,9 @@ void layoutGrainEngineSection (PanelLayout& layout, LayoutBuilder& builder, floa
     const auto inner = layout.grainEngineBounds.reduced (12.0f * s, 9.0f * s);
     const auto title = std::min (inner.getHeight(), 31.0f * s);
     const auto boxWidth = std::min (inner.getWidth(), 108.0f * s);
-    layout.rateSyncBox =
-        roundedEachEdge ({ inner.getRight() - boxWidth + s, inner.getY() + 3.0f * s,
-                           notNegative (boxWidth - 2.0f * s), notNegative (title - 6.0f * s) });
+    layout.rateSyncBox = Geometry::roundedPositionAndSize (
+        { inner.getRight() - boxWidth + s, inner.getY() + 3.0f * s, notNegative (boxWidth - 2.0f * s),
+          notNegative (title - 6.0f * s) });
 
     const auto drop = std::min (inner.getHeight() - title, 3.0f * s);
     builder.layoutKnobGrid (inner.withTrimmedTop (title + drop));
@@ -238,16 +239,10 @@ void layoutFinishingSection (PanelLayout& layout, LayoutBuilder& builder, float 
 }
 } // namespace
 
-juce::Rectangle<int> roundedEachEdge (juce::Rectangle<float> area)
-{
-    return { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
-             juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
-}
-
 PanelLayout computePanelLayout (int width, int height)
 {
     PanelLayout layout;
-    const auto s = static_cast<float> (width) / kReferenceWidth;
+    const auto s = panelUnitScale (width);
     layout.unitScale = s;
 
     auto content = Area { 0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height) }

@@ -35,5 +35,8 @@ struct PanelLayout
 
 PanelLayout computePanelLayout (int width, int height);
 
-// A rectangle taken to whole pixels, each of x, y, width and height rounded on its own (halves to even).
-juce::Rectangle<int> roundedEachEdge (juce::Rectangle<float> area);
+// The layout unit s of a panel this wide.
+constexpr float panelUnitScale (int width)
+{
+    return static_cast<float> (width) / 1120.0f;
+}

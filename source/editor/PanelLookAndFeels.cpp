@@ -1,9 +1,10 @@
 #include "editor/OrvaneGUI.h"
-#include "menubar/Fonts.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 namespace
 {
-const juce::Colour kCyan { 0xff3dcfdc };
+const juce::Colour kPopupBackground { 0xff080c11 };
 
 juce::Colour withAlpha (juce::Colour colour, float alpha)
 {
@@ -90,9 +91,9 @@ void OrvaneGUI::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, i
     {
         arc.clear();
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, startAngle, angle, true);
-        g.setColour (withAlpha (kCyan, 0.2f * power));
+        g.setColour (withAlpha (Palette::accent, 0.2f * power));
         g.strokePath (arc, roundedStroke (sizes.glow * s));
-        g.setColour (withAlpha (kCyan, 0.98f * power));
+        g.setColour (withAlpha (Palette::accent, 0.98f * power));
         g.strokePath (arc, roundedStroke (sizes.valueArc * s));
     }
 
@@ -127,7 +128,7 @@ void OrvaneGUI::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce
             fill = fill.brighter (0.05f);
         g.setColour (fill);
         g.fillRoundedRectangle (area, corner);
-        g.setColour (toggled ? withAlpha (kCyan, 0.92f) : juce::Colour (0xff68717c));
+        g.setColour (toggled ? withAlpha (Palette::accent, 0.92f) : juce::Colour (0xff68717c));
         g.drawRoundedRectangle (area, corner, s);
 
         // An open circle, its gap at the top, with a bar through the gap.
@@ -154,12 +155,13 @@ void OrvaneGUI::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce
     g.setColour (juce::Colour (0x57000000));
     g.fillRoundedRectangle (area.translated (0.0f, 1.3f * s), corner);
 
-    auto fill = toggled ? withAlpha (kCyan, (isDown ? 0.42f : 0.28f) * power) : juce::Colour (0xff181e27);
+    auto fill =
+        toggled ? withAlpha (Palette::accent, (isDown ? 0.42f : 0.28f) * power) : juce::Colour (0xff181e27);
     if (isHighlighted)
         fill = fill.brighter (0.08f);
     g.setColour (fill);
     g.fillRoundedRectangle (area, corner);
-    g.setColour (toggled ? withAlpha (kCyan, 0.95f * power) : juce::Colour (0xff576576));
+    g.setColour (toggled ? withAlpha (Palette::accent, 0.95f * power) : juce::Colour (0xff576576));
     g.drawRoundedRectangle (area, corner, 0.9f * s);
 }
 
@@ -177,7 +179,7 @@ void OrvaneGUI::ButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::Text
 OrvaneGUI::ComboLookAndFeel::ComboLookAndFeel (const OrvaneGUI& owner)
     : panel (owner)
 {
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff080c11));
+    setColour (juce::PopupMenu::backgroundColourId, kPopupBackground);
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffdee8f1));
     setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff9aaec0));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff182732));
@@ -186,7 +188,7 @@ OrvaneGUI::ComboLookAndFeel::ComboLookAndFeel (const OrvaneGUI& owner)
 
 void OrvaneGUI::ComboLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (juce::Colour (0xff080c11));
+    g.fillAll (kPopupBackground);
     g.setColour (juce::Colour (0xff465868));
     g.drawRect (0, 0, width, height, std::max (1, juce::roundToInt (0.8f * panel.getUnitScale())));
 }
@@ -208,7 +210,7 @@ void OrvaneGUI::ComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, in
     g.fillRoundedRectangle (area.translated (0.0f, s), corner);
     g.setColour (juce::Colour (isButtonDown ? 0xff212a36 : 0xff151b24));
     g.fillRoundedRectangle (area, corner);
-    g.setColour (withAlpha (kCyan, 0.42f * panel.getPowerLevel()));
+    g.setColour (withAlpha (Palette::accent, 0.42f * panel.getPowerLevel()));
     g.drawRoundedRectangle (area, corner, 0.8f * s);
 
     const auto ax = area.getRight() - 12.0f * s;

@@ -1,11 +1,10 @@
 #include "editor/PanelPainter.h"
 
-#include "menubar/Fonts.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 namespace
 {
-const juce::Colour kCyan (0xff3dcfdc);
-
 juce::ColourGradient verticalGradient (juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom)
 {
     return { top, area.getCentreX(), area.getY(), bottom, area.getCentreX(), area.getBottom(), false };
@@ -91,7 +90,7 @@ void PanelPainter::paintPanels (juce::Graphics& g, const Frame& frame)
     g.fillRoundedRectangle (field, 12.0f * s);
     outline (g, field, 12.0f * s, 0.9f * s, juce::Colour (0xff3f4e5e).withAlpha (0.2f + 0.42f * power));
     if (power > 0.002f)
-        outline (g, field.reduced (2.0f * s), 10.0f * s, 0.8f * s, kCyan.withAlpha (0.06f * power));
+        outline (g, field.reduced (2.0f * s), 10.0f * s, 0.8f * s, Palette::accent.withAlpha (0.06f * power));
 
     for (const auto& section : { frame.transformBounds, frame.grainEngineBounds, frame.finishingBounds })
     {
