@@ -16,6 +16,13 @@ const ParameterSpec& specAt (std::size_t index)
     return specOf (kPanelKnobs[index].param);
 }
 
+PanelKnob::Role roleIn (PanelSection section)
+{
+    return section == PanelSection::transform ? PanelKnob::Role::transform
+           : section == PanelSection::tone    ? PanelKnob::Role::tone
+                                              : PanelKnob::Role::standard;
+}
+
 // Alphas are stored in eight bits; setting one that does not change them would only cost a repaint.
 void setAlphaIfChanged (juce::Component& component, float alpha)
 {
@@ -27,6 +34,7 @@ void setAlphaIfChanged (juce::Component& component, float alpha)
 OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
     : processor (processorToControl)
 {
+    shareLight();
     // Clicking the background takes the focus from an open value label, which then applies its text.
     setWantsKeyboardFocus (true);
 
@@ -45,6 +53,7 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
         rawValues[static_cast<std::size_t> (spec.param)] =
             processor.getParameterTree().getRawParameterValue (spec.id);
     powerLevel = plainValue (Param::power) >= 0.5f ? 1.0f : 0.0f;
+    shareLight();
     lastTickMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (kTimerIntervalMs);
 }
@@ -121,6 +130,7 @@ void OrvaneGUI::setUpKnobs()
     for (std::size_t index = 0; index < kPanelKnobCount; ++index)
     {
         auto& knob = knobs[index];
+        knob.setRole (roleIn (kPanelKnobs[index].section));
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.setName (kPanelKnobs[index].componentName);
@@ -155,6 +165,7 @@ void OrvaneGUI::setUpButtons()
     struct ButtonSetup
     {
         PanelButton& button;
+        PanelButton::Role role;
         const char* name;
         const char* text;
         const char* title;
@@ -162,13 +173,15 @@ void OrvaneGUI::setUpButtons()
         const char* tooltip;
     };
     const ButtonSetup setups[] = {
-        { powerButton, "power", "", "Power", true, "Power" },
-        { freezeButton, "freeze", "FREEZE", "Freeze", true,
+        { powerButton, PanelButton::Role::power, "power", "", "Power", true, "Power" },
+        { freezeButton, PanelButton::Role::text, "freeze", "FREEZE", "Freeze", true,
           "Freeze the captured audio while granular processing continues" },
-        { clearButton, "clearText", "CLEAR", "Clear", false, "Clear capture buffer" },
+        { clearButton, PanelButton::Role::text, "clearText", "CLEAR", "Clear", false,
+          "Clear capture buffer" },
     };
     for (const auto& setup : setups)
     {
+        setup.button.setRole (setup.role);
         setup.button.setName (setup.name);
         setup.button.setButtonText (setup.text);
         setup.button.setTitle (setup.title);
@@ -184,6 +197,7 @@ void OrvaneGUI::setUpButtons()
         if (! powerButton.getToggleState())
         {
             powerLevel = 0.0f;
+            shareLight();
             repaint();
         }
     };
@@ -259,6 +273,14 @@ void OrvaneGUI::refreshValueLabel (std::size_t index)
                                     juce::dontSendNotification);
 }
 
+void OrvaneGUI::shareLight()
+{
+    const PanelLight light { getUnitScale(), powerLevel };
+    rotaryLookAndFeel.setLight (light);
+    buttonLookAndFeel.setLight (light);
+    comboLookAndFeel.setLight (light);
+}
+
 void OrvaneGUI::repaintGrown (juce::Rectangle<float> area, int margin)
 {
     repaint (Geometry::roundedPositionAndSize (area).expanded (margin));
@@ -267,6 +289,7 @@ void OrvaneGUI::repaintGrown (juce::Rectangle<float> area, int margin)
 void OrvaneGUI::resized()
 {
     layout = computePanelLayout (getWidth(), getHeight());
+    shareLight();
 
     logo.setBounds (layout.logo);
     powerButton.setBounds (layout.powerButton);
@@ -286,6 +309,7 @@ void OrvaneGUI::timerCallback()
 {
     const auto powerOn = plainValue (Param::power) >= 0.5f;
     powerLevel = powerOn ? powerLevel + (1.0f - powerLevel) * 0.22f : 0.0f;
+    shareLight();
 
     setAlphaIfChanged (logo, 0.5f + 0.42f * powerLevel);
     for (auto& label : valueLabels)

@@ -4,6 +4,7 @@
 #include "editor/GranularField.h"
 #include "editor/PanelControls.h"
 #include "editor/PanelLayout.h"
+#include "editor/PanelLookAndFeels.h"
 #include "editor/PanelPainter.h"
 #include "processor/OrvaneAudioProcessor.h"
 
@@ -17,55 +18,6 @@
 class OrvaneGUI : public juce::Component, public juce::Timer
 {
 public:
-    // The knobs: graphite bodies, a cyan value arc lit by the panel's power level.
-    class RotaryLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit RotaryLookAndFeel (const OrvaneGUI& owner);
-
-        juce::Font getLabelFont (juce::Label& label) override;
-        void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
-                               float startAngle, float endAngle, juce::Slider& knob) override;
-
-    private:
-        const OrvaneGUI& panel;
-        juce::Path arc; // reused by every paint
-    };
-
-    // Rounded dark buttons that glow cyan when latched; the power button draws its symbol instead of text.
-    class ButtonLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit ButtonLookAndFeel (const OrvaneGUI& owner);
-
-        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
-                                   bool isHighlighted, bool isDown) override;
-        void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted,
-                             bool isDown) override;
-
-    private:
-        const OrvaneGUI& panel;
-        juce::Path powerSymbol; // reused by every paint
-    };
-
-    // The rate-sync box and its pop-up list.
-    class ComboLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit ComboLookAndFeel (const OrvaneGUI& owner);
-
-        void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
-        juce::Font getPopupMenuFont() override;
-        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
-                           int buttonY, int buttonWidth, int buttonHeight, juce::ComboBox& box) override;
-        juce::Font getComboBoxFont (juce::ComboBox& box) override;
-        void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
-
-    private:
-        const OrvaneGUI& panel;
-        juce::Path chevron; // reused by every paint
-    };
-
     explicit OrvaneGUI (OrvaneAudioProcessor& processorToControl);
     ~OrvaneGUI() override;
 
@@ -96,6 +48,8 @@ private:
     void bindControls();
     void setFocusOrder();
     void refreshValueLabel (std::size_t index);
+    // Hands the layout unit and the power level to the look-and-feels.
+    void shareLight();
     void repaintGrown (juce::Rectangle<float> area, int margin);
     float plainValue (Param param) const;
     GranularField::Controls readFieldControls() const;
@@ -103,9 +57,9 @@ private:
     OrvaneAudioProcessor& processor;
 
     // Declared before the controls so that they outlive them.
-    RotaryLookAndFeel rotaryLookAndFeel { *this };
-    ButtonLookAndFeel buttonLookAndFeel { *this };
-    ComboLookAndFeel comboLookAndFeel { *this };
+    RotaryLookAndFeel rotaryLookAndFeel;
+    ButtonLookAndFeel buttonLookAndFeel;
+    ComboLookAndFeel comboLookAndFeel;
 
     // Indexed like kPanelKnobs.
     std::array<juce::Label, kPanelKnobCount> valueLabels;

@@ -23,14 +23,6 @@ inline constexpr std::array<const char*, 4> kFinishingColumnTitles { "TONE", "TE
 // The GRAIN ENGINE grid: two rows of this many knobs.
 inline constexpr std::size_t kGrainEngineColumns = 6;
 
-// How a knob is drawn: the large TRANSFORM knob, the tone knobs and the rest differ in proportions.
-enum class KnobRole
-{
-    transform,
-    tone,
-    standard
-};
-
 struct PanelKnobSpec
 {
     Param param;
@@ -101,13 +93,6 @@ constexpr std::size_t placeInSection (std::size_t index)
 constexpr std::size_t finishingColumnOf (PanelSection section)
 {
     return static_cast<std::size_t> (section) - static_cast<std::size_t> (kFirstFinishingColumn);
-}
-
-constexpr KnobRole roleOf (PanelSection section)
-{
-    return section == PanelSection::transform ? KnobRole::transform
-           : section == PanelSection::tone    ? KnobRole::tone
-                                              : KnobRole::standard;
 }
 
 namespace PanelKnobTableChecks
