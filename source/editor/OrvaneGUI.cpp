@@ -69,11 +69,16 @@ GranularField::Controls OrvaneGUI::readFieldControls() const
     return GranularField::Controls::read ([this] (Param param) { return plainValue (param); });
 }
 
+PanelPainter::Frame OrvaneGUI::currentFrame() const
+{
+    return PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
+                                   GranularField::accentColour (plainValue (Param::color)),
+                                   plainValue (Param::transform));
+}
+
 void OrvaneGUI::paint (juce::Graphics& g)
 {
-    const auto frame = PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
-                                               GranularField::accentColour (plainValue (Param::color)),
-                                               plainValue (Param::transform));
+    const auto frame = currentFrame();
     // Freeze shows at once, also while the host sends no blocks.
     auto feed = processor.getDisplayFeed().read();
     feed.frozen = processor.isFrozen();
@@ -328,13 +333,14 @@ void OrvaneGUI::timerCallback()
     if (clearFlash < 0.005f)
         clearFlash = 0.0f;
 
-    // The field moves on every tick. The sections only change with the light (captions, arcs) and
-    // with the glow's strength and hue; the controls repaint themselves when their values move.
+    // The field moves on every tick. The sections change only with what the panel's painting reads
+    // (the light for captions and arcs, the glow's strength and hue); the controls repaint themselves
+    // when their values move.
     repaintGrown (layout.fieldBounds, 4);
-    const SectionLook look { powerLevel, plainValue (Param::transform), plainValue (Param::color) };
-    if (look != lastSectionLook)
+    const auto frame = currentFrame();
+    if (frame != lastSectionFrame)
     {
-        lastSectionLook = look;
+        lastSectionFrame = frame;
         repaintGrown (layout.transformBounds, 3);
         repaintGrown (layout.grainEngineBounds, 2);
         repaintGrown (layout.finishingBounds, 2);

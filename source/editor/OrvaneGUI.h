@@ -10,6 +10,7 @@
 
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <optional>
 
 // The main panel below the menu bar: 22 knobs with their value labels, the rate-sync box, the power,
 // freeze and clear buttons and the logo, each bound to its parameter. Every length follows the panel's
@@ -53,6 +54,8 @@ private:
     void repaintGrown (juce::Rectangle<float> area, int margin);
     float plainValue (Param param) const;
     GranularField::Controls readFieldControls() const;
+    // What the panel's own painting reads now; paint and the timer both use it.
+    PanelPainter::Frame currentFrame() const;
 
     OrvaneAudioProcessor& processor;
 
@@ -78,16 +81,8 @@ private:
     float clearFlash = 0.0f;
     double lastTickMs = 0.0;
 
-    // What the section panels looked like at their last repaint.
-    struct SectionLook
-    {
-        float powerLevel, transform, color;
-        bool operator!= (const SectionLook& other) const noexcept
-        {
-            return powerLevel != other.powerLevel || transform != other.transform || color != other.color;
-        }
-    };
-    SectionLook lastSectionLook { -1.0f, -1.0f, -1.0f };
+    // What the panel's own painting showed at the sections' last repaint.
+    std::optional<PanelPainter::Frame> lastSectionFrame;
 
     GranularField granularField;
     PanelPainter panelPainter;

@@ -39,7 +39,7 @@ juce::Rectangle<float> titleArea (juce::Rectangle<float> section, float s, float
 }
 } // namespace
 
-const PanelPainter::TextFonts& PanelPainter::fontsFor (const Frame& frame)
+const PanelPainter::TextFonts& PanelPainter::fontsFor (const Frame::Panels& frame)
 {
     const auto s = frame.unitScale;
     const auto headerHeight = frame.headerBounds.getHeight();
@@ -56,7 +56,7 @@ const PanelPainter::TextFonts& PanelPainter::fontsFor (const Frame& frame)
     return fonts;
 }
 
-void PanelPainter::paintPanels (juce::Graphics& g, const Frame& frame)
+void PanelPainter::paintPanels (juce::Graphics& g, const Frame::Panels& frame)
 {
     const auto s = frame.unitScale;
     const auto& bounds = frame.localBounds;
@@ -131,7 +131,7 @@ void PanelPainter::paintPanels (juce::Graphics& g, const Frame& frame)
               juce::Justification::centredLeft);
 }
 
-void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
+void PanelPainter::paintLabels (juce::Graphics& g, const Frame::Panels& frame)
 {
     const auto s = frame.unitScale;
     const auto& textFonts = fontsFor (frame);
@@ -188,35 +188,26 @@ void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
 void PanelPainter::paintTransformGlow (juce::Graphics& g, const Frame& frame)
 {
     // It grows with the amount, from 7 % to 18 % opacity at full power, and takes the accent's hue.
-    const auto glow = frame.transformKnob.toFloat().expanded (10.0f * frame.unitScale);
-    const auto glowAlpha = (0.11f * frame.transform * 0.01f + 0.07f) * frame.powerLevel;
+    const auto& panels = frame.panels;
+    const auto glow =
+        panels.knobs[panelKnobIndex (Param::transform)].toFloat().expanded (10.0f * panels.unitScale);
+    const auto glowAlpha = (0.11f * frame.transform * 0.01f + 0.07f) * panels.powerLevel;
     g.setGradientFill (juce::ColourGradient (frame.accent.withAlpha (juce::jlimit (0.0f, 1.0f, glowAlpha)),
                                              glow.getCentre(), frame.accent.withAlpha (0.0f),
                                              { glow.getRight(), glow.getCentreY() }, true));
     g.fillEllipse (glow);
 }
 
-bool PanelPainter::cacheShows (const Frame& frame, float pixelScale) const
-{
-    const auto& c = cachedFrame;
-    return cache.isValid() && pixelScale == cachedPixelScale && frame.localBounds == c.localBounds &&
-           frame.unitScale == c.unitScale && frame.powerLevel == c.powerLevel &&
-           frame.headerBounds == c.headerBounds && frame.fieldBounds == c.fieldBounds &&
-           frame.transformBounds == c.transformBounds && frame.grainEngineBounds == c.grainEngineBounds &&
-           frame.finishingBounds == c.finishingBounds &&
-           frame.finishingColumnBounds == c.finishingColumnBounds && frame.rateSyncBox == c.rateSyncBox &&
-           frame.knobs == c.knobs;
-}
-
 void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
 {
-    const auto area = frame.localBounds.getSmallestIntegerContainer();
+    const auto& panels = frame.panels;
+    const auto area = panels.localBounds.getSmallestIntegerContainer();
     if (area.isEmpty())
         return;
 
     // Drawn at the display's own pixel density, so that a scaled editor stays sharp.
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! cacheShows (frame, pixelScale))
+    if (! (cache.isValid() && pixelScale == cachedPixelScale && panels == cachedPanels))
     {
         const auto width = juce::roundToInt (std::ceil (static_cast<float> (area.getRight()) * pixelScale));
         const auto height = juce::roundToInt (std::ceil (static_cast<float> (area.getBottom()) * pixelScale));
@@ -225,9 +216,9 @@ void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
 
         juce::Graphics layer (cache);
         layer.addTransform (juce::AffineTransform::scale (pixelScale));
-        paintPanels (layer, frame);
-        paintLabels (layer, frame);
-        cachedFrame = frame;
+        paintPanels (layer, panels);
+        paintLabels (layer, panels);
+        cachedPanels = panels;
         cachedPixelScale = pixelScale;
     }
 
@@ -241,19 +232,19 @@ PanelPainter::Frame PanelPainter::frameFor (const PanelLayout& layout, juce::Rec
                                             float powerLevel, juce::Colour accent, float transform)
 {
     Frame frame;
-    frame.localBounds = localBounds;
-    frame.unitScale = layout.unitScale;
-    frame.powerLevel = powerLevel;
+    auto& panels = frame.panels;
+    panels.localBounds = localBounds;
+    panels.unitScale = layout.unitScale;
+    panels.powerLevel = powerLevel;
+    panels.headerBounds = layout.headerBounds;
+    panels.fieldBounds = layout.fieldBounds;
+    panels.transformBounds = layout.transformBounds;
+    panels.grainEngineBounds = layout.grainEngineBounds;
+    panels.finishingBounds = layout.finishingBounds;
+    panels.finishingColumnBounds = layout.finishingColumnBounds;
+    panels.rateSyncBox = layout.rateSyncBox;
+    panels.knobs = layout.knobs;
     frame.accent = accent;
     frame.transform = transform;
-    frame.headerBounds = layout.headerBounds;
-    frame.fieldBounds = layout.fieldBounds;
-    frame.transformBounds = layout.transformBounds;
-    frame.grainEngineBounds = layout.grainEngineBounds;
-    frame.finishingBounds = layout.finishingBounds;
-    frame.finishingColumnBounds = layout.finishingColumnBounds;
-    frame.transformKnob = layout.knobFor (Param::transform);
-    frame.rateSyncBox = layout.rateSyncBox;
-    frame.knobs = layout.knobs;
     return frame;
 }
