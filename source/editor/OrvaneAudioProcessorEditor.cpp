@@ -1,11 +1,5 @@
 #include "editor/OrvaneAudioProcessorEditor.h"
 
-namespace
-{
-// The main panel's place until it has its own drawing.
-const juce::Colour kPanelBackground { 0xff111418 };
-} // namespace
-
 OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , audioProcessor (processorToEdit)
@@ -73,11 +67,6 @@ void OrvaneAudioProcessorEditor::applyWindowSize()
     chosenDefaultSize = size;
     audioProcessor.setSavedWindowSize (static_cast<float> (size.width), static_cast<float> (size.height));
     setSize (size.width, size.height);
-}
-
-void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (kPanelBackground);
 }
 
 void OrvaneAudioProcessorEditor::resized()
