@@ -10,7 +10,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
     menuBar.setProductInfo (productInfo);
     menuBar.showSettingsButton();
     scalePreset = menuBar.getDefaultGuiScalePreset();
-    menuBar.currentScalePreset = scalePreset;
+    menuBar.getSettingsMenu().currentScalePreset = scalePreset;
     menuBar.setOnGuiScalePresetChanged ([this] (GuiScalePreset preset) { displaySizeChanged (preset); });
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (menuBar);
@@ -57,7 +57,7 @@ void OrvaneAudioProcessorEditor::applyWindowSize()
                                                       audioProcessor.getSavedWindowHeight(), limits);
         // The tick, and what "Make Default" stores, follow the size in use, not the stored default.
         scalePreset = EditorSizing::presetNearest (workArea, productInfo, size.width);
-        menuBar.currentScalePreset = scalePreset;
+        menuBar.getSettingsMenu().currentScalePreset = scalePreset;
         chosenDefaultSize = {};
         setSize (size.width, size.height);
         return;
@@ -82,7 +82,7 @@ void OrvaneAudioProcessorEditor::resized()
 void OrvaneAudioProcessorEditor::displaySizeChanged (GuiScalePreset preset)
 {
     scalePreset = preset;
-    menuBar.currentScalePreset = preset;
+    menuBar.getSettingsMenu().currentScalePreset = preset;
     audioProcessor.clearSavedWindowSize();
     applyWindowSize();
     resized();
