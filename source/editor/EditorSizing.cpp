@@ -1,15 +1,13 @@
 #include "editor/EditorSizing.h"
 
+#include "ui/Geometry.h"
+
 #include <cmath>
 #include <limits>
 
 namespace
 {
-// Halves go away from zero.
-int nearest (double x)
-{
-    return static_cast<int> (std::lround (x));
-}
+using Geometry::nearest;
 
 double aspectRatioOf (const ProductInfo& info)
 {
@@ -95,7 +93,7 @@ Size restoredSize (float savedWidth, float savedHeight, const Limits& limits)
 
 int menuBarHeight (int editorHeight, const ProductInfo& info)
 {
-    return static_cast<int> (std::lround (static_cast<float> (editorHeight) * info.menuBarHeightFraction));
+    return nearest (static_cast<float> (editorHeight) * info.menuBarHeightFraction);
 }
 
 bool isRecordable (int width, int height, const ProductInfo& info)

@@ -1,6 +1,6 @@
 #include "editor/GranularField.h"
 
-#include "menubar/Fonts.h"
+#include "ui/Fonts.h"
 
 #include <cmath>
 

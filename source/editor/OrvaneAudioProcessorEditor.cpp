@@ -1,11 +1,5 @@
 #include "editor/OrvaneAudioProcessorEditor.h"
 
-namespace
-{
-// The main panel's place until it has its own drawing.
-const juce::Colour kPanelBackground { 0xff111418 };
-} // namespace
-
 OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , audioProcessor (processorToEdit)
@@ -16,7 +10,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
     menuBar.setProductInfo (productInfo);
     menuBar.showSettingsButton();
     scalePreset = menuBar.getDefaultGuiScalePreset();
-    menuBar.currentScalePreset = scalePreset;
+    menuBar.getSettingsMenu().currentScalePreset = scalePreset;
     menuBar.setOnGuiScalePresetChanged ([this] (GuiScalePreset preset) { displaySizeChanged (preset); });
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (menuBar);
@@ -63,7 +57,7 @@ void OrvaneAudioProcessorEditor::applyWindowSize()
                                                       audioProcessor.getSavedWindowHeight(), limits);
         // The tick, and what "Make Default" stores, follow the size in use, not the stored default.
         scalePreset = EditorSizing::presetNearest (workArea, productInfo, size.width);
-        menuBar.currentScalePreset = scalePreset;
+        menuBar.getSettingsMenu().currentScalePreset = scalePreset;
         chosenDefaultSize = {};
         setSize (size.width, size.height);
         return;
@@ -73,11 +67,6 @@ void OrvaneAudioProcessorEditor::applyWindowSize()
     chosenDefaultSize = size;
     audioProcessor.setSavedWindowSize (static_cast<float> (size.width), static_cast<float> (size.height));
     setSize (size.width, size.height);
-}
-
-void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (kPanelBackground);
 }
 
 void OrvaneAudioProcessorEditor::resized()
@@ -93,7 +82,7 @@ void OrvaneAudioProcessorEditor::resized()
 void OrvaneAudioProcessorEditor::displaySizeChanged (GuiScalePreset preset)
 {
     scalePreset = preset;
-    menuBar.currentScalePreset = preset;
+    menuBar.getSettingsMenu().currentScalePreset = preset;
     audioProcessor.clearSavedWindowSize();
     applyWindowSize();
     resized();

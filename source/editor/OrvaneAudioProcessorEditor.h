@@ -8,17 +8,17 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in's window: the menu bar across the top and the main panel below it. It sizes itself to
-// the display it opens on, keeps a fixed aspect ratio within resize limits, applies the display sizes
-// picked in the menu bar, and keeps the size the user dragged to in the processor, so that it outlives
-// the editor and travels with the host's state.
+// The plug-in's window: the menu bar across the top and the main panel below it, which cover it whole,
+// so that it paints nothing of its own. It sizes itself to the display it opens on, keeps a fixed
+// aspect ratio within resize limits, applies the display sizes picked in the menu bar, and keeps the
+// size the user dragged to in the processor, so that it outlives the editor and travels with the
+// host's state.
 class OrvaneAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processorToEdit);
     ~OrvaneAudioProcessorEditor() override;
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // Sets the resize limits and the aspect ratio for the current display, then the size: the one the

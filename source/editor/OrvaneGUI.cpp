@@ -1,22 +1,26 @@
 #include "editor/OrvaneGUI.h"
 
 #include "editor/ValueEntry.h"
-#include "menubar/Fonts.h"
 #include "processor/ValueText.h"
+#include "ui/Fonts.h"
+#include "ui/Geometry.h"
+#include "ui/Palette.h"
 
 namespace
 {
 constexpr auto kDragUndoName = "Edit Orvane";
 constexpr int kTimerIntervalMs = 33;
 
-// The finishing knobs in reading order: TONE (HPF, LPF, then COLOR below), TEXTURE, SPACE, OUTPUT.
-constexpr std::array<Param, 9> kFinishingReadingOrder { Param::hpf,       Param::lpf,     Param::color,
-                                                        Param::motion,    Param::diffuse, Param::space,
-                                                        Param::spaceSize, Param::mix,     Param::output };
-
 const ParameterSpec& specAt (std::size_t index)
 {
     return specOf (kPanelKnobs[index].param);
+}
+
+PanelKnob::Role roleIn (PanelSection section)
+{
+    return section == PanelSection::transform ? PanelKnob::Role::transform
+           : section == PanelSection::tone    ? PanelKnob::Role::tone
+                                              : PanelKnob::Role::standard;
 }
 
 // Alphas are stored in eight bits; setting one that does not change them would only cost a repaint.
@@ -30,6 +34,7 @@ void setAlphaIfChanged (juce::Component& component, float alpha)
 OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
     : processor (processorToControl)
 {
+    shareLight();
     // Clicking the background takes the focus from an open value label, which then applies its text.
     setWantsKeyboardFocus (true);
 
@@ -48,6 +53,7 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
         rawValues[static_cast<std::size_t> (spec.param)] =
             processor.getParameterTree().getRawParameterValue (spec.id);
     powerLevel = plainValue (Param::power) >= 0.5f ? 1.0f : 0.0f;
+    shareLight();
     lastTickMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (kTimerIntervalMs);
 }
@@ -63,11 +69,16 @@ GranularField::Controls OrvaneGUI::readFieldControls() const
     return GranularField::Controls::read ([this] (Param param) { return plainValue (param); });
 }
 
+PanelPainter::Frame OrvaneGUI::currentFrame() const
+{
+    return PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
+                                   GranularField::accentColour (plainValue (Param::color)),
+                                   plainValue (Param::transform));
+}
+
 void OrvaneGUI::paint (juce::Graphics& g)
 {
-    const auto frame = PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
-                                               GranularField::accentColour (plainValue (Param::color)),
-                                               plainValue (Param::transform));
+    const auto frame = currentFrame();
     // Freeze shows at once, also while the host sends no blocks.
     auto feed = processor.getDisplayFeed().read();
     feed.frozen = processor.isFrozen();
@@ -104,9 +115,10 @@ void OrvaneGUI::setUpKnobs()
         label.setColour (juce::Label::textColourId, juce::Colour (0xffecf3fa));
         label.setColour (juce::Label::backgroundColourId, juce::Colour (0xd10a0e14));
         label.setColour (juce::Label::outlineColourId, juce::Colour (0x9e4e5c6c));
-        label.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xfff5f9fd));
-        label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff070b11));
-        label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xe03dcfdc));
+        label.setColour (juce::Label::textWhenEditingColourId, Palette::valueEditorText);
+        label.setColour (juce::Label::backgroundWhenEditingColourId, Palette::valueEditorBackground);
+        label.setColour (juce::Label::outlineWhenEditingColourId,
+                         Palette::accent.withAlpha (static_cast<juce::uint8> (0xe0)));
         label.onEditorShow = [this, index]
         {
             textWhenEditingOpened[index] = valueLabels[index].getText();
@@ -123,6 +135,7 @@ void OrvaneGUI::setUpKnobs()
     for (std::size_t index = 0; index < kPanelKnobCount; ++index)
     {
         auto& knob = knobs[index];
+        knob.setRole (roleIn (kPanelKnobs[index].section));
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.setName (kPanelKnobs[index].componentName);
@@ -144,7 +157,7 @@ void OrvaneGUI::setUpRateSyncBox()
     rateSyncBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
     rateSyncBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
     rateSyncBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2ebf3));
-    rateSyncBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff3dcfdc));
+    rateSyncBox.setColour (juce::ComboBox::arrowColourId, Palette::accent);
     rateSyncBox.setName (idOf (Param::rateSync));
     rateSyncBox.setMouseClickGrabsKeyboardFocus (false);
     // The box announces its selected item as its title; the description says what it sets.
@@ -157,6 +170,7 @@ void OrvaneGUI::setUpButtons()
     struct ButtonSetup
     {
         PanelButton& button;
+        PanelButton::Role role;
         const char* name;
         const char* text;
         const char* title;
@@ -164,13 +178,15 @@ void OrvaneGUI::setUpButtons()
         const char* tooltip;
     };
     const ButtonSetup setups[] = {
-        { powerButton, "power", "", "Power", true, "Power" },
-        { freezeButton, "freeze", "FREEZE", "Freeze", true,
+        { powerButton, PanelButton::Role::power, "power", "", "Power", true, "Power" },
+        { freezeButton, PanelButton::Role::text, "freeze", "FREEZE", "Freeze", true,
           "Freeze the captured audio while granular processing continues" },
-        { clearButton, "clearText", "CLEAR", "Clear", false, "Clear capture buffer" },
+        { clearButton, PanelButton::Role::text, "clearText", "CLEAR", "Clear", false,
+          "Clear capture buffer" },
     };
     for (const auto& setup : setups)
     {
+        setup.button.setRole (setup.role);
         setup.button.setName (setup.name);
         setup.button.setButtonText (setup.text);
         setup.button.setTitle (setup.title);
@@ -186,6 +202,7 @@ void OrvaneGUI::setUpButtons()
         if (! powerButton.getToggleState())
         {
             powerLevel = 0.0f;
+            shareLight();
             repaint();
         }
     };
@@ -219,27 +236,26 @@ void OrvaneGUI::bindControls()
         freezeBinding = std::make_unique<juce::ButtonParameterAttachment> (*freeze, freezeButton);
 }
 
-// Tab goes section by section as the panel reads: the header, TRANSFORM, GRAIN ENGINE row by row,
-// then the finishing columns; each knob is followed by its value label.
+// Tab goes as the panel reads: the power button in the header, then the knobs in the order of
+// kPanelKnobs, each followed by its value label; the TRANSFORM section's buttons follow its knob, and
+// the rate-sync box comes before the GRAIN ENGINE knobs below it.
 void OrvaneGUI::setFocusOrder()
 {
     int order = 0;
     const auto next = [&order] (juce::Component& component) { component.setExplicitFocusOrder (++order); };
-    const auto nextKnob = [this, &next] (Param param)
-    {
-        next (getKnob (param));
-        next (getValueLabel (param));
-    };
 
     next (powerButton);
-    nextKnob (Param::transform);
-    next (freezeButton);
-    next (clearButton);
-    next (rateSyncBox);
-    for (const auto param : kGrainEngineGrid)
-        nextKnob (param);
-    for (const auto param : kFinishingReadingOrder)
-        nextKnob (param);
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+    {
+        if (kPanelKnobs[index].section == PanelSection::grainEngine && placeInSection (index) == 0)
+        {
+            next (freezeButton);
+            next (clearButton);
+            next (rateSyncBox);
+        }
+        next (knobs[index]);
+        next (valueLabels[index]);
+    }
 }
 
 juce::Slider& OrvaneGUI::getKnob (Param param)
@@ -262,14 +278,23 @@ void OrvaneGUI::refreshValueLabel (std::size_t index)
                                     juce::dontSendNotification);
 }
 
+void OrvaneGUI::shareLight()
+{
+    const PanelLight light { getUnitScale(), powerLevel };
+    rotaryLookAndFeel.setLight (light);
+    buttonLookAndFeel.setLight (light);
+    comboLookAndFeel.setLight (light);
+}
+
 void OrvaneGUI::repaintGrown (juce::Rectangle<float> area, int margin)
 {
-    repaint (roundedEachEdge (area).expanded (margin));
+    repaint (Geometry::roundedPositionAndSize (area).expanded (margin));
 }
 
 void OrvaneGUI::resized()
 {
     layout = computePanelLayout (getWidth(), getHeight());
+    shareLight();
 
     logo.setBounds (layout.logo);
     powerButton.setBounds (layout.powerButton);
@@ -289,6 +314,7 @@ void OrvaneGUI::timerCallback()
 {
     const auto powerOn = plainValue (Param::power) >= 0.5f;
     powerLevel = powerOn ? powerLevel + (1.0f - powerLevel) * 0.22f : 0.0f;
+    shareLight();
 
     setAlphaIfChanged (logo, 0.5f + 0.42f * powerLevel);
     for (auto& label : valueLabels)
@@ -307,13 +333,14 @@ void OrvaneGUI::timerCallback()
     if (clearFlash < 0.005f)
         clearFlash = 0.0f;
 
-    // The field moves on every tick. The sections only change with the light (captions, arcs) and
-    // with the glow's strength and hue; the controls repaint themselves when their values move.
+    // The field moves on every tick. The sections change only with what the panel's painting reads
+    // (the light for captions and arcs, the glow's strength and hue); the controls repaint themselves
+    // when their values move.
     repaintGrown (layout.fieldBounds, 4);
-    const SectionLook look { powerLevel, plainValue (Param::transform), plainValue (Param::color) };
-    if (look != lastSectionLook)
+    const auto frame = currentFrame();
+    if (frame != lastSectionFrame)
     {
-        lastSectionLook = look;
+        lastSectionFrame = frame;
         repaintGrown (layout.transformBounds, 3);
         repaintGrown (layout.grainEngineBounds, 2);
         repaintGrown (layout.finishingBounds, 2);

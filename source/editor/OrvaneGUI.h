@@ -4,11 +4,13 @@
 #include "editor/GranularField.h"
 #include "editor/PanelControls.h"
 #include "editor/PanelLayout.h"
+#include "editor/PanelLookAndFeels.h"
 #include "editor/PanelPainter.h"
 #include "processor/OrvaneAudioProcessor.h"
 
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <optional>
 
 // The main panel below the menu bar: 22 knobs with their value labels, the rate-sync box, the power,
 // freeze and clear buttons and the logo, each bound to its parameter. Every length follows the panel's
@@ -17,55 +19,6 @@
 class OrvaneGUI : public juce::Component, public juce::Timer
 {
 public:
-    // The knobs: graphite bodies, a cyan value arc lit by the panel's power level.
-    class RotaryLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit RotaryLookAndFeel (const OrvaneGUI& owner);
-
-        juce::Font getLabelFont (juce::Label& label) override;
-        void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
-                               float startAngle, float endAngle, juce::Slider& knob) override;
-
-    private:
-        const OrvaneGUI& panel;
-        juce::Path arc; // reused by every paint
-    };
-
-    // Rounded dark buttons that glow cyan when latched; the power button draws its symbol instead of text.
-    class ButtonLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit ButtonLookAndFeel (const OrvaneGUI& owner);
-
-        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
-                                   bool isHighlighted, bool isDown) override;
-        void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted,
-                             bool isDown) override;
-
-    private:
-        const OrvaneGUI& panel;
-        juce::Path powerSymbol; // reused by every paint
-    };
-
-    // The rate-sync box and its pop-up list.
-    class ComboLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit ComboLookAndFeel (const OrvaneGUI& owner);
-
-        void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
-        juce::Font getPopupMenuFont() override;
-        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
-                           int buttonY, int buttonWidth, int buttonHeight, juce::ComboBox& box) override;
-        juce::Font getComboBoxFont (juce::ComboBox& box) override;
-        void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
-
-    private:
-        const OrvaneGUI& panel;
-        juce::Path chevron; // reused by every paint
-    };
-
     explicit OrvaneGUI (OrvaneAudioProcessor& processorToControl);
     ~OrvaneGUI() override;
 
@@ -73,8 +26,7 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // The layout unit: the panel's width over 1120.
-    float getUnitScale() const noexcept { return static_cast<float> (getWidth()) / 1120.0f; }
+    float getUnitScale() const noexcept { return panelUnitScale (getWidth()); }
     // How lit the panel is, 0 (power off) to 1; rises over about half a second after power-on.
     float getPowerLevel() const noexcept { return powerLevel; }
     // 1 right after a clear, fading to 0 in about 1.2 s.
@@ -97,16 +49,20 @@ private:
     void bindControls();
     void setFocusOrder();
     void refreshValueLabel (std::size_t index);
+    // Hands the layout unit and the power level to the look-and-feels.
+    void shareLight();
     void repaintGrown (juce::Rectangle<float> area, int margin);
     float plainValue (Param param) const;
     GranularField::Controls readFieldControls() const;
+    // What the panel's own painting reads now; paint and the timer both use it.
+    PanelPainter::Frame currentFrame() const;
 
     OrvaneAudioProcessor& processor;
 
     // Declared before the controls so that they outlive them.
-    RotaryLookAndFeel rotaryLookAndFeel { *this };
-    ButtonLookAndFeel buttonLookAndFeel { *this };
-    ComboLookAndFeel comboLookAndFeel { *this };
+    RotaryLookAndFeel rotaryLookAndFeel;
+    ButtonLookAndFeel buttonLookAndFeel;
+    ComboLookAndFeel comboLookAndFeel;
 
     // Indexed like kPanelKnobs.
     std::array<juce::Label, kPanelKnobCount> valueLabels;
@@ -125,16 +81,8 @@ private:
     float clearFlash = 0.0f;
     double lastTickMs = 0.0;
 
-    // What the section panels looked like at their last repaint.
-    struct SectionLook
-    {
-        float powerLevel, transform, color;
-        bool operator!= (const SectionLook& other) const noexcept
-        {
-            return powerLevel != other.powerLevel || transform != other.transform || color != other.color;
-        }
-    };
-    SectionLook lastSectionLook { -1.0f, -1.0f, -1.0f };
+    // What the panel's own painting showed at the sections' last repaint.
+    std::optional<PanelPainter::Frame> lastSectionFrame;
 
     GranularField granularField;
     PanelPainter panelPainter;

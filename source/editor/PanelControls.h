@@ -11,7 +11,18 @@
 class PanelKnob : public juce::Slider
 {
 public:
+    // How the knob is drawn: the large TRANSFORM knob, the tone knobs and the rest differ in proportions.
+    enum class Role
+    {
+        transform,
+        tone,
+        standard
+    };
+
     PanelKnob();
+
+    void setRole (Role newRole) noexcept { role = newRole; }
+    Role getRole() const noexcept { return role; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -31,6 +42,7 @@ private:
     juce::Point<float> scaledDragPosition, lastMousePosition;
     // Open while arrow keys are held; the mouse, a loss of focus or the knob's end also close it.
     std::optional<ScopedDragNotification> keyGesture;
+    Role role = Role::standard;
 };
 
 // A button that toggles or clicks with Space as well as with Return, once Tab has reached it; a click
@@ -38,7 +50,20 @@ private:
 class PanelButton : public juce::TextButton
 {
 public:
+    // The power button draws its symbol; the others their text.
+    enum class Role
+    {
+        text,
+        power
+    };
+
     PanelButton();
 
+    void setRole (Role newRole) noexcept { role = newRole; }
+    Role getRole() const noexcept { return role; }
+
     bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    Role role = Role::text;
 };

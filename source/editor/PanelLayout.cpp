@@ -1,6 +1,7 @@
 #include "editor/PanelLayout.h"
 
 #include "editor/GranularField.h"
+#include "ui/Geometry.h"
 
 #include <algorithm>
 
@@ -8,13 +9,18 @@ namespace
 {
 using Area = juce::Rectangle<float>;
 
-constexpr float kReferenceWidth = 1120.0f;
-
-constexpr int kGridColumns = 6;
-
 float notNegative (float value)
 {
     return std::max (0.0f, value);
+}
+
+// Calls visit (index, place) for every knob of a section, in reading order.
+template <typename Visit>
+void forEachKnobIn (PanelSection section, Visit visit)
+{
+    for (std::size_t index = 0; index < kPanelKnobCount; ++index)
+        if (kPanelKnobs[index].section == section)
+            visit (index, placeInSection (index));
 }
 
 // Places every control of the panel for one unit scale s.
@@ -27,11 +33,10 @@ public:
     {
     }
 
-    void placeKnob (Param param, Area knob, Area valueLabelRegion)
+    void placeKnob (std::size_t index, Area knob, Area valueLabelRegion)
     {
-        const auto index = panelKnobIndex (param);
-        layout.knobs[index] = roundedEachEdge (knob);
-        layout.valueLabels[index] = roundedEachEdge (valueLabelArea (valueLabelRegion));
+        layout.knobs[index] = Geometry::roundedPositionAndSize (knob);
+        layout.valueLabels[index] = Geometry::roundedPositionAndSize (valueLabelArea (valueLabelRegion));
     }
 
     // A label of at most 80s by 18s, centred on its region.
@@ -42,7 +47,7 @@ public:
     }
 
     // Caption strip on top, label strip at the bottom, the knob centred in what lies between.
-    void placeKnobInCell (Param param, Area cell)
+    void placeKnobInCell (std::size_t index, Area cell)
     {
         const auto inner = cell.reduced (s, s);
         const auto caption = std::min (inner.getHeight(), 14.0f * s);
@@ -53,29 +58,31 @@ public:
         const Area knob { inner.getX() + inner.getWidth() / 2.0f - size / 2.0f,
                           inner.getY() + caption + knobHeight / 2.0f - size / 2.0f, size, size };
         placeKnob (
-            param, knob,
+            index, knob,
             { inner.getX(), inner.getY() + caption + rest - labelStrip, inner.getWidth(), labelStrip });
     }
 
-    void layoutKnobColumn (Area column, std::initializer_list<Param> params)
+    // The section's knobs stacked top to bottom.
+    void layoutKnobColumn (Area column, PanelSection section)
     {
         const auto inner = column.reduced (5.0f * s, 5.0f * s);
         const auto title = std::min (inner.getHeight(), 21.0f * s);
-        const auto count = static_cast<float> (params.size());
+        const auto count = static_cast<float> (knobCountIn (section));
         const auto below = inner.getHeight() - title;
         // The column ends 5s short of its panel; the cells start right under the title strip.
         const auto cellHeight =
             notNegative ((below - std::min (below, 5.0f * s) - std::max (count - 1.0f, 0.0f) * 2.0f * s) /
                          std::max (count, 1.0f));
         auto top = inner.getY() + title;
-        for (const auto param : params)
-        {
-            placeKnobInCell (param, { inner.getX(), top, inner.getWidth(), cellHeight });
-            top += cellHeight + 2.0f * s;
-        }
+        forEachKnobIn (section,
+                       [&] (std::size_t index, std::size_t)
+                       {
+                           placeKnobInCell (index, { inner.getX(), top, inner.getWidth(), cellHeight });
+                           top += cellHeight + 2.0f * s;
+                       });
     }
 
-    // HPF and LPF side by side, COLOR centred below them.
+    // The first two TONE knobs side by side, the third centred below them.
     void layoutToneColumn (Area column)
     {
         const auto inner = column.reduced (5.0f * s, 5.0f * s);
@@ -90,16 +97,18 @@ public:
         const auto gap = std::min (width - half, 3.0f * s);
         const auto top = inner.getY() + title;
 
-        placeKnobInCell (Param::hpf, { inner.getX(), top, half, upper });
-        placeKnobInCell (Param::lpf, { inner.getX() + half + gap, top, width - half - gap, upper });
-        placeKnobInCell (Param::color, { inner.getX() + 0.5f * width - 0.3f * width, top + upper + rowGap,
-                                         0.6f * width, lower });
+        const std::array<Area, 3> cells { { { inner.getX(), top, half, upper },
+                                            { inner.getX() + half + gap, top, width - half - gap, upper },
+                                            { inner.getX() + 0.5f * width - 0.3f * width,
+                                              top + upper + rowGap, 0.6f * width, lower } } };
+        forEachKnobIn (PanelSection::tone,
+                       [&] (std::size_t index, std::size_t place) { placeKnobInCell (index, cells[place]); });
     }
 
-    // Two rows of six, each cell a caption strip, the knob and a label strip.
+    // Two rows, each cell a caption strip, the knob and a label strip.
     void layoutKnobGrid (Area grid)
     {
-        const auto cellWidth = (grid.getWidth() - 5.0f * 4.0f * s) / static_cast<float> (kGridColumns);
+        const auto cellWidth = (grid.getWidth() - 5.0f * 4.0f * s) / static_cast<float> (kGrainEngineColumns);
         const auto rowHeight = (grid.getHeight() - 2.0f * s) / 2.0f;
         const auto innerWidth = notNegative (cellWidth - 3.0f * s);
         const auto innerHeight = notNegative (rowHeight - 2.0f * s);
@@ -109,18 +118,19 @@ public:
         const auto knobHeight = rest - labelStrip - std::min (rest - labelStrip, s);
         const auto size = notNegative (std::min (0.98f * knobHeight, 0.86f * innerWidth));
 
-        for (std::size_t index = 0; index < kGrainEngineGrid.size(); ++index)
-        {
-            const auto column = static_cast<float> (static_cast<int> (index) % kGridColumns);
-            const auto row = static_cast<float> (static_cast<int> (index) / kGridColumns);
-            const auto cellX = grid.getX() + column * (cellWidth + 4.0f * s) + 1.5f * s;
-            const auto rowTop = grid.getY() + row * (rowHeight + 2.0f * s);
-            const auto knobTop = rowTop + s + caption;
-            const Area knob { cellX + innerWidth / 2.0f - size / 2.0f,
-                              knobTop + knobHeight / 2.0f - size / 2.0f, size, size };
-            placeKnob (kGrainEngineGrid[index], knob,
-                       { cellX, knobTop + rest - labelStrip, innerWidth, labelStrip });
-        }
+        forEachKnobIn (
+            PanelSection::grainEngine,
+            [&] (std::size_t index, std::size_t place)
+            {
+                const auto column = static_cast<float> (place % kGrainEngineColumns);
+                const auto row = static_cast<float> (place / kGrainEngineColumns);
+                const auto cellX = grid.getX() + column * (cellWidth + 4.0f * s) + 1.5f * s;
+                const auto rowTop = grid.getY() + row * (rowHeight + 2.0f * s);
+                const auto knobTop = rowTop + s + caption;
+                const Area knob { cellX + innerWidth / 2.0f - size / 2.0f,
+                                  knobTop + knobHeight / 2.0f - size / 2.0f, size, size };
+                placeKnob (index, knob, { cellX, knobTop + rest - labelStrip, innerWidth, labelStrip });
+            });
     }
 
 private:
@@ -136,10 +146,11 @@ void layoutHeader (PanelLayout& layout, float s)
 
     const auto logoSlot = std::min (inner.getWidth(), 0.085f * header.getWidth());
     const auto logo = std::min (0.92f * inner.getHeight(), logoSlot);
-    layout.logo = roundedEachEdge ({ inner.getX(), middle - logo / 2.0f, logo, logo });
+    layout.logo = Geometry::roundedPositionAndSize ({ inner.getX(), middle - logo / 2.0f, logo, logo });
 
     const auto power = std::min (45.0f * s, 0.9f * inner.getHeight());
-    layout.powerButton = roundedEachEdge ({ inner.getRight() - power, middle - power / 2.0f, power, power });
+    layout.powerButton =
+        Geometry::roundedPositionAndSize ({ inner.getRight() - power, middle - power / 2.0f, power, power });
 }
 
 // From the top: the title, the knob, its value label, then the FREEZE and CLEAR buttons.
@@ -155,10 +166,15 @@ void layoutTransformSection (PanelLayout& layout, LayoutBuilder& builder, float 
     const auto top = inner.getY() + title;
 
     const auto knob = notNegative (std::min (0.98f * knobArea, 0.94f * inner.getWidth()));
-    builder.placeKnob (Param::transform,
-                       { inner.getX() + inner.getWidth() / 2.0f - knob / 2.0f,
-                         top + knobArea / 2.0f - knob / 2.0f, knob, knob },
-                       { inner.getX(), top + aboveButtons - labelStrip, inner.getWidth(), labelStrip });
+    forEachKnobIn (PanelSection::transform,
+                   [&] (std::size_t index, std::size_t)
+                   {
+                       builder.placeKnob (
+                           index,
+                           { inner.getX() + inner.getWidth() / 2.0f - knob / 2.0f,
+                             top + knobArea / 2.0f - knob / 2.0f, knob, knob },
+                           { inner.getX(), top + aboveButtons - labelStrip, inner.getWidth(), labelStrip });
+                   });
 
     const auto buttons =
         Area { inner.getX(), top + belowTitle - buttonRow, inner.getWidth(), buttonRow }.reduced (2.0f * s,
@@ -166,8 +182,9 @@ void layoutTransformSection (PanelLayout& layout, LayoutBuilder& builder, float 
     const auto freezeWidth =
         notNegative (std::min (buttons.getWidth(), (buttons.getWidth() - 6.0f * s) / 2.0f));
     const auto gap = std::min (buttons.getWidth() - freezeWidth, 6.0f * s);
-    layout.freezeButton = roundedEachEdge (buttons.withWidth (freezeWidth));
-    layout.clearButton = roundedEachEdge (buttons.withX (buttons.getX() + freezeWidth + gap)
+    layout.freezeButton = Geometry::roundedPositionAndSize (buttons.withWidth (freezeWidth));
+    layout.clearButton =
+        Geometry::roundedPositionAndSize (buttons.withX (buttons.getX() + freezeWidth + gap)
                                               .withWidth (buttons.getWidth() - freezeWidth - gap));
 }
 
@@ -177,9 +194,9 @@ void layoutGrainEngineSection (PanelLayout& layout, LayoutBuilder& builder, floa
     const auto inner = layout.grainEngineBounds.reduced (12.0f * s, 9.0f * s);
     const auto title = std::min (inner.getHeight(), 31.0f * s);
     const auto boxWidth = std::min (inner.getWidth(), 108.0f * s);
-    layout.rateSyncBox =
-        roundedEachEdge ({ inner.getRight() - boxWidth + s, inner.getY() + 3.0f * s,
-                           notNegative (boxWidth - 2.0f * s), notNegative (title - 6.0f * s) });
+    layout.rateSyncBox = Geometry::roundedPositionAndSize (
+        { inner.getRight() - boxWidth + s, inner.getY() + 3.0f * s, notNegative (boxWidth - 2.0f * s),
+          notNegative (title - 6.0f * s) });
 
     const auto drop = std::min (inner.getHeight() - title, 3.0f * s);
     builder.layoutKnobGrid (inner.withTrimmedTop (title + drop));
@@ -210,24 +227,22 @@ void layoutFinishingSection (PanelLayout& layout, LayoutBuilder& builder, float 
         rest -= width;
     }
 
-    const auto& columns = layout.finishingColumnBounds;
-    builder.layoutToneColumn (columns[0]);
-    builder.layoutKnobColumn (columns[1], { Param::motion, Param::diffuse });
-    builder.layoutKnobColumn (columns[2], { Param::space, Param::spaceSize });
-    builder.layoutKnobColumn (columns[3], { Param::mix, Param::output });
+    for (std::size_t column = 0; column < layout.finishingColumnBounds.size(); ++column)
+    {
+        const auto section =
+            static_cast<PanelSection> (static_cast<std::size_t> (kFirstFinishingColumn) + column);
+        if (section == PanelSection::tone)
+            builder.layoutToneColumn (layout.finishingColumnBounds[column]);
+        else
+            builder.layoutKnobColumn (layout.finishingColumnBounds[column], section);
+    }
 }
 } // namespace
-
-juce::Rectangle<int> roundedEachEdge (juce::Rectangle<float> area)
-{
-    return { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
-             juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
-}
 
 PanelLayout computePanelLayout (int width, int height)
 {
     PanelLayout layout;
-    const auto s = static_cast<float> (width) / kReferenceWidth;
+    const auto s = panelUnitScale (width);
     layout.unitScale = s;
 
     auto content = Area { 0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height) }

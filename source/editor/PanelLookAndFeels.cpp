@@ -1,9 +1,12 @@
-#include "editor/OrvaneGUI.h"
-#include "menubar/Fonts.h"
+#include "editor/PanelLookAndFeels.h"
+
+#include "editor/PanelControls.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 namespace
 {
-const juce::Colour kCyan { 0xff3dcfdc };
+const juce::Colour kPopupBackground { 0xff080c11 };
 
 juce::Colour withAlpha (juce::Colour colour, float alpha)
 {
@@ -25,14 +28,16 @@ struct KnobProportions
     float ringMargin, bodyInset, track, glow, valueArc, pointer;
 };
 
-const KnobProportions& proportionsFor (const juce::String& knobName)
+const KnobProportions& proportionsFor (const juce::Slider& knob)
 {
     static constexpr KnobProportions transform { 4.6f, 2.6f, 2.8f, 5.5f, 2.5f, 1.8f };
     static constexpr KnobProportions tone { 4.1f, 2.8f, 3.3f, 6.6f, 3.0f, 2.2f };
     static constexpr KnobProportions standard { 3.8f, 2.8f, 3.3f, 6.6f, 3.0f, 2.2f };
-    if (knobName == "transform")
+    const auto* panelKnob = dynamic_cast<const PanelKnob*> (&knob);
+    const auto role = panelKnob != nullptr ? panelKnob->getRole() : PanelKnob::Role::standard;
+    if (role == PanelKnob::Role::transform)
         return transform;
-    if (knobName == "hpf" || knobName == "lpf" || knobName == "color")
+    if (role == PanelKnob::Role::tone)
         return tone;
     return standard;
 }
@@ -41,26 +46,27 @@ juce::PathStrokeType roundedStroke (float thickness)
 {
     return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
+
+bool drawsPowerSymbol (const juce::Button& button)
+{
+    const auto* panelButton = dynamic_cast<const PanelButton*> (&button);
+    return panelButton != nullptr && panelButton->getRole() == PanelButton::Role::power;
+}
 } // namespace
 
 //==============================================================================
-OrvaneGUI::RotaryLookAndFeel::RotaryLookAndFeel (const OrvaneGUI& owner)
-    : panel (owner)
+juce::Font RotaryLookAndFeel::getLabelFont (juce::Label&)
 {
+    return Fonts::bold (10.6f * light.unitScale);
 }
 
-juce::Font OrvaneGUI::RotaryLookAndFeel::getLabelFont (juce::Label&)
+void RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                          float proportion, float startAngle, float endAngle,
+                                          juce::Slider& knob)
 {
-    return Fonts::bold (10.6f * panel.getUnitScale());
-}
-
-void OrvaneGUI::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                     float proportion, float startAngle, float endAngle,
-                                                     juce::Slider& knob)
-{
-    const auto s = panel.getUnitScale();
-    const auto power = panel.getPowerLevel();
-    const auto& sizes = proportionsFor (knob.getName());
+    const auto s = light.unitScale;
+    const auto power = light.powerLevel;
+    const auto& sizes = proportionsFor (knob);
 
     const auto ringArea = juce::Rectangle<float> (static_cast<float> (x), static_cast<float> (y),
                                                   static_cast<float> (width), static_cast<float> (height))
@@ -90,9 +96,9 @@ void OrvaneGUI::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, i
     {
         arc.clear();
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, startAngle, angle, true);
-        g.setColour (withAlpha (kCyan, 0.2f * power));
+        g.setColour (withAlpha (Palette::accent, 0.2f * power));
         g.strokePath (arc, roundedStroke (sizes.glow * s));
-        g.setColour (withAlpha (kCyan, 0.98f * power));
+        g.setColour (withAlpha (Palette::accent, 0.98f * power));
         g.strokePath (arc, roundedStroke (sizes.valueArc * s));
     }
 
@@ -103,20 +109,15 @@ void OrvaneGUI::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, i
 }
 
 //==============================================================================
-OrvaneGUI::ButtonLookAndFeel::ButtonLookAndFeel (const OrvaneGUI& owner)
-    : panel (owner)
+void ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                              bool isHighlighted, bool isDown)
 {
-}
-
-void OrvaneGUI::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                         const juce::Colour&, bool isHighlighted, bool isDown)
-{
-    const auto s = panel.getUnitScale();
-    const auto power = panel.getPowerLevel();
+    const auto s = light.unitScale;
+    const auto power = light.powerLevel;
     const auto area = button.getLocalBounds().toFloat().reduced (0.6f * s);
     const auto toggled = button.getToggleState();
 
-    if (button.getName() == "power")
+    if (drawsPowerSymbol (button))
     {
         const auto corner = 8.0f * s;
         g.setColour (juce::Colour (0x2e000000));
@@ -127,7 +128,7 @@ void OrvaneGUI::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce
             fill = fill.brighter (0.05f);
         g.setColour (fill);
         g.fillRoundedRectangle (area, corner);
-        g.setColour (toggled ? withAlpha (kCyan, 0.92f) : juce::Colour (0xff68717c));
+        g.setColour (toggled ? withAlpha (Palette::accent, 0.92f) : juce::Colour (0xff68717c));
         g.drawRoundedRectangle (area, corner, s);
 
         // An open circle, its gap at the top, with a bar through the gap.
@@ -154,52 +155,52 @@ void OrvaneGUI::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce
     g.setColour (juce::Colour (0x57000000));
     g.fillRoundedRectangle (area.translated (0.0f, 1.3f * s), corner);
 
-    auto fill = toggled ? withAlpha (kCyan, (isDown ? 0.42f : 0.28f) * power) : juce::Colour (0xff181e27);
+    auto fill =
+        toggled ? withAlpha (Palette::accent, (isDown ? 0.42f : 0.28f) * power) : juce::Colour (0xff181e27);
     if (isHighlighted)
         fill = fill.brighter (0.08f);
     g.setColour (fill);
     g.fillRoundedRectangle (area, corner);
-    g.setColour (toggled ? withAlpha (kCyan, 0.95f * power) : juce::Colour (0xff576576));
+    g.setColour (toggled ? withAlpha (Palette::accent, 0.95f * power) : juce::Colour (0xff576576));
     g.drawRoundedRectangle (area, corner, 0.9f * s);
 }
 
-void OrvaneGUI::ButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+void ButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    if (button.getName() == "power")
+    if (drawsPowerSymbol (button))
         return;
 
     g.setColour (juce::Colour (button.getToggleState() ? 0xffeffcfd : 0xffd5dfe9));
-    g.setFont (Fonts::bold (10.4f * panel.getUnitScale()));
+    g.setFont (Fonts::bold (10.4f * light.unitScale));
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, false);
 }
 
 //==============================================================================
-OrvaneGUI::ComboLookAndFeel::ComboLookAndFeel (const OrvaneGUI& owner)
-    : panel (owner)
+ComboLookAndFeel::ComboLookAndFeel()
 {
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff080c11));
+    setColour (juce::PopupMenu::backgroundColourId, kPopupBackground);
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffdee8f1));
     setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff9aaec0));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff182732));
     setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
 }
 
-void OrvaneGUI::ComboLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+void ComboLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (juce::Colour (0xff080c11));
+    g.fillAll (kPopupBackground);
     g.setColour (juce::Colour (0xff465868));
-    g.drawRect (0, 0, width, height, std::max (1, juce::roundToInt (0.8f * panel.getUnitScale())));
+    g.drawRect (0, 0, width, height, std::max (1, juce::roundToInt (0.8f * light.unitScale)));
 }
 
-juce::Font OrvaneGUI::ComboLookAndFeel::getPopupMenuFont()
+juce::Font ComboLookAndFeel::getPopupMenuFont()
 {
-    return Fonts::bold (10.8f * panel.getUnitScale());
+    return Fonts::bold (10.8f * light.unitScale);
 }
 
-void OrvaneGUI::ComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
-                                                int, int, int, int, juce::ComboBox&)
+void ComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int,
+                                     int, int, juce::ComboBox&)
 {
-    const auto s = panel.getUnitScale();
+    const auto s = light.unitScale;
     const auto area =
         juce::Rectangle<float> (static_cast<float> (width), static_cast<float> (height)).reduced (0.5f * s);
     const auto corner = 6.0f * s;
@@ -208,7 +209,7 @@ void OrvaneGUI::ComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, in
     g.fillRoundedRectangle (area.translated (0.0f, s), corner);
     g.setColour (juce::Colour (isButtonDown ? 0xff212a36 : 0xff151b24));
     g.fillRoundedRectangle (area, corner);
-    g.setColour (withAlpha (kCyan, 0.42f * panel.getPowerLevel()));
+    g.setColour (withAlpha (Palette::accent, 0.42f * light.powerLevel));
     g.drawRoundedRectangle (area, corner, 0.8f * s);
 
     const auto ax = area.getRight() - 12.0f * s;
@@ -217,18 +218,18 @@ void OrvaneGUI::ComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, in
     chevron.startNewSubPath (ax - 3.5f * s, ay - 1.6f * s);
     chevron.lineTo (ax, ay + 2.0f * s);
     chevron.lineTo (ax + 3.5f * s, ay - 1.6f * s);
-    g.setColour (withAlpha (juce::Colour (0xff5ad6e1), panel.getPowerLevel()));
+    g.setColour (withAlpha (juce::Colour (0xff5ad6e1), light.powerLevel));
     g.strokePath (chevron, roundedStroke (1.6f * s));
 }
 
-juce::Font OrvaneGUI::ComboLookAndFeel::getComboBoxFont (juce::ComboBox&)
+juce::Font ComboLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    return Fonts::bold (10.2f * panel.getUnitScale());
+    return Fonts::bold (10.2f * light.unitScale);
 }
 
-void OrvaneGUI::ComboLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+void ComboLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    const auto s = panel.getUnitScale();
+    const auto s = light.unitScale;
     label.setBounds (static_cast<int> (7.0f * s), 0, box.getWidth() - juce::roundToInt (24.0f * s),
                      box.getHeight());
     label.setFont (getComboBoxFont (box));

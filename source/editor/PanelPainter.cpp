@@ -1,11 +1,10 @@
 #include "editor/PanelPainter.h"
 
-#include "menubar/Fonts.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 namespace
 {
-const juce::Colour kCyan (0xff3dcfdc);
-
 juce::ColourGradient verticalGradient (juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom)
 {
     return { top, area.getCentreX(), area.getY(), bottom, area.getCentreX(), area.getBottom(), false };
@@ -40,7 +39,7 @@ juce::Rectangle<float> titleArea (juce::Rectangle<float> section, float s, float
 }
 } // namespace
 
-const PanelPainter::TextFonts& PanelPainter::fontsFor (const Frame& frame)
+const PanelPainter::TextFonts& PanelPainter::fontsFor (const Frame::Panels& frame)
 {
     const auto s = frame.unitScale;
     const auto headerHeight = frame.headerBounds.getHeight();
@@ -57,7 +56,7 @@ const PanelPainter::TextFonts& PanelPainter::fontsFor (const Frame& frame)
     return fonts;
 }
 
-void PanelPainter::paintPanels (juce::Graphics& g, const Frame& frame)
+void PanelPainter::paintPanels (juce::Graphics& g, const Frame::Panels& frame)
 {
     const auto s = frame.unitScale;
     const auto& bounds = frame.localBounds;
@@ -91,7 +90,7 @@ void PanelPainter::paintPanels (juce::Graphics& g, const Frame& frame)
     g.fillRoundedRectangle (field, 12.0f * s);
     outline (g, field, 12.0f * s, 0.9f * s, juce::Colour (0xff3f4e5e).withAlpha (0.2f + 0.42f * power));
     if (power > 0.002f)
-        outline (g, field.reduced (2.0f * s), 10.0f * s, 0.8f * s, kCyan.withAlpha (0.06f * power));
+        outline (g, field.reduced (2.0f * s), 10.0f * s, 0.8f * s, Palette::accent.withAlpha (0.06f * power));
 
     for (const auto& section : { frame.transformBounds, frame.grainEngineBounds, frame.finishingBounds })
     {
@@ -132,7 +131,7 @@ void PanelPainter::paintPanels (juce::Graphics& g, const Frame& frame)
               juce::Justification::centredLeft);
 }
 
-void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
+void PanelPainter::paintLabels (juce::Graphics& g, const Frame::Panels& frame)
 {
     const auto s = frame.unitScale;
     const auto& textFonts = fontsFor (frame);
@@ -149,32 +148,35 @@ void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
     drawText (g, "FINISHING FX", titleArea (frame.finishingBounds, s, 12.0f * s, 18.0f * s),
               juce::Justification::centredLeft);
 
-    const auto paintCaptions = [&] (size_t from, size_t to)
+    // The GRAIN ENGINE's captions, the finishing columns' titles, then the finishing knobs' captions.
+    const auto paintCaptions = [&] (bool finishing)
     {
         g.setFont (textFonts.caption);
         g.setColour (juce::Colour (0xffccd9e5).withAlpha (std::min (1.0f, 0.62f + 0.38f * frame.powerLevel)));
-        for (auto i = from; i < to; ++i)
+        for (size_t i = 0; i < kPanelKnobCount; ++i)
         {
-            const auto knob = frame.captionedKnobs[i].toFloat();
+            if (kPanelKnobs[i].caption == nullptr ||
+                (kPanelKnobs[i].section >= kFirstFinishingColumn) != finishing)
+                continue;
+            const auto knob = frame.knobs[i].toFloat();
             drawText (
-                g, kCaptions[i].text,
+                g, kPanelKnobs[i].caption,
                 { knob.getX() - 5.0f * s, knob.getY() - 15.0f * s, knob.getWidth() + 10.0f * s, 14.0f * s },
                 juce::Justification::centred);
         }
     };
-    paintCaptions (0, kGrainEngineCaptions);
+    paintCaptions (false);
 
-    static constexpr std::array<const char*, 4> columnTitles { "TONE", "TEXTURE", "SPACE", "OUTPUT" };
     g.setFont (textFonts.columnTitle);
     g.setColour (juce::Colour (0xff97aabc));
-    for (size_t i = 0; i < columnTitles.size(); ++i)
+    for (size_t i = 0; i < kFinishingColumnTitles.size(); ++i)
     {
         const auto column = frame.finishingColumnBounds[i].reduced (7.0f * s, 5.0f * s);
-        drawText (g, columnTitles[i], column.withHeight (std::min (column.getHeight(), 14.0f * s)),
+        drawText (g, kFinishingColumnTitles[i], column.withHeight (std::min (column.getHeight(), 14.0f * s)),
                   juce::Justification::centred);
     }
 
-    paintCaptions (kGrainEngineCaptions, kCaptions.size());
+    paintCaptions (true);
 
     const auto box = frame.rateSyncBox.toFloat();
     g.setFont (textFonts.rateSync);
@@ -186,35 +188,26 @@ void PanelPainter::paintLabels (juce::Graphics& g, const Frame& frame)
 void PanelPainter::paintTransformGlow (juce::Graphics& g, const Frame& frame)
 {
     // It grows with the amount, from 7 % to 18 % opacity at full power, and takes the accent's hue.
-    const auto glow = frame.transformKnob.toFloat().expanded (10.0f * frame.unitScale);
-    const auto glowAlpha = (0.11f * frame.transform * 0.01f + 0.07f) * frame.powerLevel;
+    const auto& panels = frame.panels;
+    const auto glow =
+        panels.knobs[panelKnobIndex (Param::transform)].toFloat().expanded (10.0f * panels.unitScale);
+    const auto glowAlpha = (0.11f * frame.transform * 0.01f + 0.07f) * panels.powerLevel;
     g.setGradientFill (juce::ColourGradient (frame.accent.withAlpha (juce::jlimit (0.0f, 1.0f, glowAlpha)),
                                              glow.getCentre(), frame.accent.withAlpha (0.0f),
                                              { glow.getRight(), glow.getCentreY() }, true));
     g.fillEllipse (glow);
 }
 
-bool PanelPainter::cacheShows (const Frame& frame, float pixelScale) const
-{
-    const auto& c = cachedFrame;
-    return cache.isValid() && pixelScale == cachedPixelScale && frame.localBounds == c.localBounds &&
-           frame.unitScale == c.unitScale && frame.powerLevel == c.powerLevel &&
-           frame.headerBounds == c.headerBounds && frame.fieldBounds == c.fieldBounds &&
-           frame.transformBounds == c.transformBounds && frame.grainEngineBounds == c.grainEngineBounds &&
-           frame.finishingBounds == c.finishingBounds &&
-           frame.finishingColumnBounds == c.finishingColumnBounds && frame.rateSyncBox == c.rateSyncBox &&
-           frame.captionedKnobs == c.captionedKnobs;
-}
-
 void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
 {
-    const auto area = frame.localBounds.getSmallestIntegerContainer();
+    const auto& panels = frame.panels;
+    const auto area = panels.localBounds.getSmallestIntegerContainer();
     if (area.isEmpty())
         return;
 
     // Drawn at the display's own pixel density, so that a scaled editor stays sharp.
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! cacheShows (frame, pixelScale))
+    if (! (cache.isValid() && pixelScale == cachedPixelScale && panels == cachedPanels))
     {
         const auto width = juce::roundToInt (std::ceil (static_cast<float> (area.getRight()) * pixelScale));
         const auto height = juce::roundToInt (std::ceil (static_cast<float> (area.getBottom()) * pixelScale));
@@ -223,9 +216,9 @@ void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
 
         juce::Graphics layer (cache);
         layer.addTransform (juce::AffineTransform::scale (pixelScale));
-        paintPanels (layer, frame);
-        paintLabels (layer, frame);
-        cachedFrame = frame;
+        paintPanels (layer, panels);
+        paintLabels (layer, panels);
+        cachedPanels = panels;
         cachedPixelScale = pixelScale;
     }
 
@@ -239,20 +232,19 @@ PanelPainter::Frame PanelPainter::frameFor (const PanelLayout& layout, juce::Rec
                                             float powerLevel, juce::Colour accent, float transform)
 {
     Frame frame;
-    frame.localBounds = localBounds;
-    frame.unitScale = layout.unitScale;
-    frame.powerLevel = powerLevel;
+    auto& panels = frame.panels;
+    panels.localBounds = localBounds;
+    panels.unitScale = layout.unitScale;
+    panels.powerLevel = powerLevel;
+    panels.headerBounds = layout.headerBounds;
+    panels.fieldBounds = layout.fieldBounds;
+    panels.transformBounds = layout.transformBounds;
+    panels.grainEngineBounds = layout.grainEngineBounds;
+    panels.finishingBounds = layout.finishingBounds;
+    panels.finishingColumnBounds = layout.finishingColumnBounds;
+    panels.rateSyncBox = layout.rateSyncBox;
+    panels.knobs = layout.knobs;
     frame.accent = accent;
     frame.transform = transform;
-    frame.headerBounds = layout.headerBounds;
-    frame.fieldBounds = layout.fieldBounds;
-    frame.transformBounds = layout.transformBounds;
-    frame.grainEngineBounds = layout.grainEngineBounds;
-    frame.finishingBounds = layout.finishingBounds;
-    frame.finishingColumnBounds = layout.finishingColumnBounds;
-    frame.transformKnob = layout.knobFor (Param::transform);
-    frame.rateSyncBox = layout.rateSyncBox;
-    for (size_t index = 0; index < kCaptions.size(); ++index)
-        frame.captionedKnobs[index] = layout.knobFor (kCaptions[index].knob);
     return frame;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/PanelLayout.h"
-#include "product/ParameterTable.h"
 
 #include <array>
 #include <juce_graphics/juce_graphics.h>
+#include <tuple>
 
 // Everything on the main panel that is not a child component: the backdrop, the face plate, the
 // header with the product's name, the dark section panels, their titles, the knob captions and the
@@ -13,36 +13,44 @@
 class PanelPainter
 {
 public:
-    struct Caption
-    {
-        Param knob;
-        const char* text;
-    };
-
-    // The captioned knobs, GRAIN ENGINE first, then FINISHING FX; the TRANSFORM knob has its section title.
-    static constexpr std::array<Caption, 21> kCaptions { {
-        { Param::grainSize, "SIZE" },    { Param::grainRate, "RATE" },    { Param::density, "DENSITY" },
-        { Param::position, "POSITION" }, { Param::jitter, "JITTER" },     { Param::captureLength, "CAPTURE" },
-        { Param::drift, "DRIFT" },       { Param::reverse, "REVERSE" },   { Param::spread, "SPREAD" },
-        { Param::width, "WIDTH" },       { Param::feedback, "FEEDBACK" }, { Param::smooth, "SMOOTH" },
-        { Param::hpf, "HPF" },           { Param::lpf, "LPF" },           { Param::color, "COLOR" },
-        { Param::motion, "MOTION" },     { Param::diffuse, "DIFFUSE" },   { Param::space, "AMOUNT" },
-        { Param::spaceSize, "SIZE" },    { Param::mix, "MIX" },           { Param::output, "OUTPUT" },
-    } };
-    static constexpr size_t kGrainEngineCaptions = 12;
-
-    // The panel's stored rectangles and the few values the painting follows.
+    // Everything the panel's own painting reads, and so also what decides when it is painted again:
+    // the timer repaints the sections when the frame changes, and the cached layers are redrawn when
+    // their part of it changes. The painting functions take nothing else.
     struct Frame
     {
-        juce::Rectangle<float> localBounds;
-        float unitScale = 1.0f; // panel width / 1120
-        float powerLevel = 1.0f;
-        juce::Colour accent;    // the hue the color knob picks
-        float transform = 0.0f; // the TRANSFORM knob's value in percent
-        juce::Rectangle<float> headerBounds, fieldBounds, transformBounds, grainEngineBounds, finishingBounds;
-        std::array<juce::Rectangle<float>, 4> finishingColumnBounds; // TONE, TEXTURE, SPACE, OUTPUT
-        juce::Rectangle<int> transformKnob, rateSyncBox;
-        std::array<juce::Rectangle<int>, kCaptions.size()> captionedKnobs; // in the order of kCaptions
+        // What the cached layers paint with: where everything is and how lit the panel is.
+        struct Panels
+        {
+            juce::Rectangle<float> localBounds;
+            float unitScale = 1.0f; // panel width / 1120
+            float powerLevel = 1.0f;
+            juce::Rectangle<float> headerBounds, fieldBounds, transformBounds, grainEngineBounds,
+                finishingBounds;
+            std::array<juce::Rectangle<float>, kFinishingColumnTitles.size()> finishingColumnBounds;
+            juce::Rectangle<int> rateSyncBox;
+            std::array<juce::Rectangle<int>, kPanelKnobCount> knobs; // indexed like kPanelKnobs
+
+            bool operator== (const Panels& other) const;
+
+        private:
+            auto tied() const
+            {
+                return std::tie (localBounds, unitScale, powerLevel, headerBounds, fieldBounds,
+                                 transformBounds, grainEngineBounds, finishingBounds, finishingColumnBounds,
+                                 rateSyncBox, knobs);
+            }
+        };
+
+        Panels panels;
+        // What the glow adds: the hue the color knob picks and the TRANSFORM knob's value in percent.
+        juce::Colour accent;
+        float transform = 0.0f;
+
+        bool operator== (const Frame& other) const
+        {
+            return panels == other.panels && accent == other.accent && transform == other.transform;
+        }
+        bool operator!= (const Frame& other) const { return ! (*this == other); }
     };
 
     // The frame of a panel of this layout and size.
@@ -66,13 +74,17 @@ private:
         juce::Font title, subtitle, transformTitle, sectionTitle, caption, columnTitle, rateSync;
     };
 
-    const TextFonts& fontsFor (const Frame& frame);
-    void paintPanels (juce::Graphics& g, const Frame& frame);
-    void paintLabels (juce::Graphics& g, const Frame& frame);
-    bool cacheShows (const Frame& frame, float pixelScale) const;
+    const TextFonts& fontsFor (const Frame::Panels& frame);
+    void paintPanels (juce::Graphics& g, const Frame::Panels& frame);
+    void paintLabels (juce::Graphics& g, const Frame::Panels& frame);
 
     TextFonts fonts;
     juce::Image cache;
-    Frame cachedFrame;
+    Frame::Panels cachedPanels;
     float cachedPixelScale = 0.0f;
 };
+
+inline bool PanelPainter::Frame::Panels::operator== (const Panels& other) const
+{
+    return tied() == other.tied();
+}

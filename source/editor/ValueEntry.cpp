@@ -1,7 +1,7 @@
 #include "editor/ValueEntry.h"
 
-#include "menubar/Fonts.h"
 #include "processor/ValueText.h"
+#include "ui/Palette.h"
 
 namespace ValueEntry
 {
@@ -21,12 +21,14 @@ void styleValueEditor (juce::Label& label, float unitScale)
     editor->setIndents (edge, edge);
     editor->applyFontToAllText (label.getFont());
     editor->setJustification (juce::Justification::centred);
-    editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff070b11));
-    editor->setColour (juce::TextEditor::textColourId, juce::Colour (0xfff5f9fd));
-    editor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x9e3dcfdc));
+    editor->setColour (juce::TextEditor::backgroundColourId, Palette::valueEditorBackground);
+    editor->setColour (juce::TextEditor::textColourId, Palette::valueEditorText);
+    editor->setColour (juce::TextEditor::highlightColourId,
+                       Palette::accent.withAlpha (static_cast<juce::uint8> (0x9e)));
     editor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffffffff));
-    editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xb83dcfdc));
-    editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff3dcfdc));
+    editor->setColour (juce::TextEditor::outlineColourId,
+                       Palette::accent.withAlpha (static_cast<juce::uint8> (0xb8)));
+    editor->setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
     editor->selectAll();
 }
 

@@ -1,15 +1,13 @@
 #include "menubar/DialogLookAndFeel.h"
 
-#include "menubar/Fonts.h"
+#include "ui/Fonts.h"
 
-#include <cmath>
+#include "ui/Geometry.h"
+#include "ui/Palette.h"
 
 namespace
 {
-int nearest (float x)
-{
-    return static_cast<int> (std::lround (x));
-}
+using Geometry::nearest;
 
 std::vector<juce::TextButton*> buttonsOf (juce::AlertWindow& alert)
 {
@@ -28,7 +26,7 @@ DialogLookAndFeel::DialogLookAndFeel()
     setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff161c22));
     setColour (juce::TextEditor::textColourId, juce::Colour (0xffeff5ff));
     setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffffffff));
-    setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff384452));
+    setColour (juce::TextEditor::outlineColourId, Palette::boxOutline);
     setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff4eff24));
     setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1c232b));
     setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff26303a));
@@ -41,9 +39,9 @@ void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 {
     const auto box = juce::Rectangle<float> (0.5f, 0.5f, static_cast<float> (button.getWidth()) - 1.0f,
                                              static_cast<float> (button.getHeight()) - 1.0f);
-    g.setColour (juce::Colour (isDown ? 0xff3b4045 : isHighlighted ? 0xff30363b : 0xff181e24));
+    g.setColour (Palette::boxFill (isHighlighted, isDown));
     g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (juce::Colour (0xff384452));
+    g.setColour (Palette::boxOutline);
     g.drawRoundedRectangle (box, 5.0f, 1.0f);
 }
 

@@ -1,6 +1,8 @@
 #include "menubar/IconButton.h"
 
-#include "menubar/Fonts.h"
+#include "ui/Fonts.h"
+#include "ui/Geometry.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -8,12 +10,6 @@ namespace
 {
 constexpr float kDisabledOpacity = 0.35f;
 const juce::Colour kLabelColour { 0xffdce6f0 };
-const juce::Colour kBoxOutline { 0xff384452 };
-
-juce::Colour textBoxFill (bool isMouseOver, bool isDown)
-{
-    return juce::Colour (isDown ? 0xff3b4045 : isMouseOver ? 0xff30363b : 0xff181e24);
-}
 
 juce::Colour hoverFill (bool isDown)
 {
@@ -88,9 +84,9 @@ void IconButton::paintTextStyle (juce::Graphics& g, bool isMouseOver, bool isDow
     const juce::Rectangle<float> box (0.5f, 0.5f, std::max (width - 1.0f, 0.0f),
                                       std::max (height - 1.0f, 0.0f));
 
-    g.setColour (textBoxFill (isMouseOver, isDown).withMultipliedAlpha (e));
+    g.setColour (Palette::boxFill (isMouseOver, isDown).withMultipliedAlpha (e));
     g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (kBoxOutline.withMultipliedAlpha (e));
+    g.setColour (Palette::boxOutline.withMultipliedAlpha (e));
     g.drawRoundedRectangle (box, 5.0f, 1.0f);
 
     const auto font = Fonts::bold (std::max (0.5f * box.getHeight(), 11.0f));
@@ -110,7 +106,7 @@ void IconButton::paintTextStyle (juce::Graphics& g, bool isMouseOver, bool isDow
         start = iconX + gap + iconW;
     }
 
-    const auto x = static_cast<int> (std::lround (start));
+    const auto x = Geometry::nearest (start);
     g.setColour (kLabelColour.withMultipliedAlpha (e));
     g.setFont (font);
     g.drawFittedText (text, { x, 0, getWidth() - x - 6, getHeight() }, juce::Justification::centredLeft, 1);

@@ -52,8 +52,9 @@ MenuBar::MenuBar()
             processor->redo();
     };
     presetButton.onClick = [this] { showPresetMenu(); };
-    saveButton.onClick = [this] { showSaveDialog(); };
+    saveButton.onClick = [this] { presetDialogs.showSave(); };
     settingsButton.onClick = [this] { showSettingsMenu(); };
+    settingsMenu.showAgain = [this] { showSettingsMenu(); };
 
     refreshUndoRedo();
     startTimer (kRefreshIntervalMs);
@@ -65,20 +66,19 @@ MenuBar::~MenuBar()
     // Menus and dialogs are windows of their own; none may outlive the look-and-feels they draw with.
     if (menuIsOpen)
         juce::PopupMenu::dismissAllActiveMenus();
-    openDialogs.clear();
 }
 
 void MenuBar::setPresettableProcessor (PresettableProcessor* processorToUse)
 {
     processor = processorToUse;
+    presetDialogs.setProcessor (processorToUse);
     refreshPresetButton();
     refreshUndoRedo();
 }
 
 void MenuBar::setProductInfo (const ProductInfo& info)
 {
-    settings.setProductInfo (info);
-    currentScalePreset = getDefaultGuiScalePreset();
+    settingsMenu.setProductInfo (info);
     updateSettingsButtonVisibility();
 }
 
@@ -92,18 +92,18 @@ void MenuBar::showSettingsButton()
 
 MenuBar::GuiScalePreset MenuBar::getDefaultGuiScalePreset()
 {
-    return settings.getDefaultGuiScalePreset();
+    return settingsMenu.getDefaultGuiScalePreset();
 }
 
 void MenuBar::setOnGuiScalePresetChanged (std::function<void (GuiScalePreset)> callback)
 {
-    onGuiScalePresetChanged = std::move (callback);
+    settingsMenu.onGuiScalePresetChanged = std::move (callback);
     updateSettingsButtonVisibility();
 }
 
 void MenuBar::updateSettingsButtonVisibility()
 {
-    settingsButton.setVisible (settingsButtonRequested || onGuiScalePresetChanged != nullptr);
+    settingsButton.setVisible (settingsButtonRequested || settingsMenu.onGuiScalePresetChanged != nullptr);
 }
 
 void MenuBar::timerCallback()
@@ -207,79 +207,36 @@ void MenuBar::handlePresetMenuResult (int resultId, const PresetMenu& menu)
             if (processor->loadUserPreset (entry->fileName))
                 refreshPresetButton();
             else
-                showFailureMessage ("Preset Not Loaded",
-                                    "The preset \"" + entry->name + "\" could not be loaded.");
+                presetDialogs.showLoadFailure (entry->name);
             break;
         case PresetMenu::Action::renameUser:
-            showRenameDialog (entry->fileName, entry->name);
+            presetDialogs.showRename (entry->fileName, entry->name);
             break;
         case PresetMenu::Action::deleteUser:
-            showDeleteDialog (entry->fileName, entry->name);
+            presetDialogs.showDelete (entry->fileName, entry->name);
             break;
     }
 }
 
 void MenuBar::showSettingsMenu()
 {
-    if (onGuiScalePresetChanged == nullptr)
+    if (settingsMenu.onGuiScalePresetChanged == nullptr)
         return;
 
     applyMenuMetrics();
     const auto metrics = computeMenuMetrics (getHeight());
-
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLookAndFeel);
-    menu.addSectionHeader ("Display Size");
-    for (int index = 0; index < GuiScale::numPresets; ++index)
-    {
-        const auto preset = GuiScale::fromIndex (index);
-        menu.addItem (firstDisplaySizeItemId + index, GuiScale::menuLabel (preset), true,
-                      preset == currentScalePreset);
-    }
-    menu.addSeparator();
-    menu.addItem (makeDefaultItemId, "Make Default", true, settings.getGuiScaleAutoSaveEnabled());
-
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&settingsButton)
                              .withMinimumWidth (metrics.settingsMenuMinimumWidth)
                              .withStandardItemHeight (metrics.standardItemHeight);
     menuIsOpen = true;
-    menu.showMenuAsync (options,
+    settingsMenu.create (menuLookAndFeel)
+        .showMenuAsync (options,
                         [safeThis = juce::Component::SafePointer<MenuBar> (this)] (int resultId)
                         {
                             if (safeThis == nullptr)
                                 return;
                             safeThis->menuIsOpen = false;
-                            safeThis->handleSettingsMenuResult (resultId);
+                            safeThis->settingsMenu.handleResult (resultId);
                         });
-}
-
-void MenuBar::handleSettingsMenuResult (int resultId)
-{
-    const auto index = resultId - firstDisplaySizeItemId;
-    if (index >= 0 && index < GuiScale::numPresets)
-    {
-        currentScalePreset = GuiScale::fromIndex (index);
-        if (settings.getGuiScaleAutoSaveEnabled())
-            settings.setDefaultGuiScalePreset (GuiScale::settingsKey (currentScalePreset));
-        if (onGuiScalePresetChanged != nullptr)
-            onGuiScalePresetChanged (currentScalePreset);
-        return;
-    }
-
-    if (resultId != makeDefaultItemId)
-        return;
-
-    const auto enable = ! settings.getGuiScaleAutoSaveEnabled();
-    settings.setGuiScaleAutoSaveEnabled (enable);
-    if (enable)
-        settings.setDefaultGuiScalePreset (GuiScale::settingsKey (currentScalePreset));
-
-    // Shown again so the user sees the new tick.
-    juce::MessageManager::callAsync (
-        [safeThis = juce::Component::SafePointer<MenuBar> (this)]
-        {
-            if (safeThis != nullptr)
-                safeThis->showSettingsMenu();
-        });
 }

@@ -1,19 +1,10 @@
 #include "menubar/MenuBarLayout.h"
 
-#include <cmath>
+#include "ui/Geometry.h"
 
 namespace
 {
-// Halves round away from zero, unlike juce::roundToInt.
-int nearest (float x)
-{
-    return static_cast<int> (std::lround (x));
-}
-
-int nearest (double x)
-{
-    return static_cast<int> (std::lround (x));
-}
+using Geometry::nearest;
 } // namespace
 
 MenuMetrics computeMenuMetrics (int barHeight)

@@ -1,8 +1,8 @@
 #include "menubar/MenuBarLookAndFeel.h"
 
-#include "menubar/Fonts.h"
-
-#include <cmath>
+#include "ui/Fonts.h"
+#include "ui/Geometry.h"
+#include "ui/Palette.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.setGradientFill (
         juce::ColourGradient::vertical (juce::Colour (0xff101112), 0.0f, juce::Colour (0xff0f1011), h));
     g.fillRect (inner);
-    g.setColour (juce::Colour (0xff384452));
+    g.setColour (Palette::boxOutline);
     g.drawRect (inner, 1.0f);
     g.setColour (juce::Colour (0xb44e4f51));
     g.drawRect (juce::Rectangle<float> (3.0f, 3.0f, w - 6.0f, h - 6.0f), 1.0f);
@@ -74,7 +74,7 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         const auto side = std::min (18.0f, 0.52f * static_cast<float> (row.getHeight()));
         const auto top = static_cast<float> (row.getY() + row.getHeight() / 2) - side / 2.0f;
         drawCheckBox (g, { static_cast<float> (textArea.getX()), top, side, side }, isTicked);
-        const auto indent = static_cast<int> (std::lround (0.9f * static_cast<float> (row.getHeight())));
+        const auto indent = Geometry::nearest (0.9f * static_cast<float> (row.getHeight()));
         textArea.removeFromLeft (std::min (textArea.getWidth(), indent));
     }
 

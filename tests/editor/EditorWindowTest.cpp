@@ -114,7 +114,8 @@ protected:
 TEST_F (EditorWindow, OpensAtTheDefaultSizeAndResizesWithinItsLimitsAtItsRatio)
 {
     open();
-    const auto expected = EditorSizing::defaultSize (primaryWorkArea(), kInfo, bar->currentScalePreset);
+    const auto expected =
+        EditorSizing::defaultSize (primaryWorkArea(), kInfo, bar->getSettingsMenu().currentScalePreset);
     EXPECT_EQ (editorSize(), expected);
     EXPECT_EQ (savedSize(), expected) << "the default size is kept at once";
     EXPECT_TRUE (processor.isSavedWindowSizeSet());
@@ -155,14 +156,14 @@ TEST_F (EditorWindow, PickingTheTickedDisplaySizeAgainRecomputesIt)
     editor->setSize (900, 536);
     ASSERT_EQ (savedSize(), (EditorSizing::Size { 900, 536 }));
 
-    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId +
-                                   GuiScale::toIndex (bar->currentScalePreset));
+    bar->getSettingsMenu().handleResult (SettingsMenu::firstDisplaySizeItemId +
+                                         GuiScale::toIndex (bar->getSettingsMenu().currentScalePreset));
     EXPECT_EQ (editorSize(), defaultSize);
     EXPECT_EQ (savedSize(), defaultSize);
 
-    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId);
+    bar->getSettingsMenu().handleResult (SettingsMenu::firstDisplaySizeItemId);
     EXPECT_EQ (editorSize(), EditorSizing::defaultSize (primaryWorkArea(), kInfo, GuiScalePreset::percent50));
-    EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent50);
+    EXPECT_EQ (bar->getSettingsMenu().currentScalePreset, GuiScalePreset::percent50);
 }
 
 // A host's HiDPI scale reaches the editor either before it is shown or later, while it is shown, when
@@ -189,8 +190,9 @@ TEST_F (EditorWindow, OpensAtTheSizeOfItsDisplaySizeAlsoUnderAHostScale)
             MessageLoop::settle();
             const auto opened = editorSize();
 
-            bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId +
-                                           GuiScale::toIndex (bar->currentScalePreset));
+            bar->getSettingsMenu().handleResult (
+                SettingsMenu::firstDisplaySizeItemId +
+                GuiScale::toIndex (bar->getSettingsMenu().currentScalePreset));
             MessageLoop::settle();
             EXPECT_EQ (opened, editorSize());
             EXPECT_EQ (savedSize(), editorSize()) << "the size kept is the one shown";
@@ -284,7 +286,7 @@ TEST_F (EditorWindow, OpensWithTheDefaultsWhateverTheSettingsFileHolds)
         ASSERT_TRUE (writeExactly (home.settingsFile(), bytes));
         processor.clearSavedWindowSize();
         open();
-        EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent100);
+        EXPECT_EQ (bar->getSettingsMenu().currentScalePreset, GuiScalePreset::percent100);
         EXPECT_EQ (editorSize(),
                    EditorSizing::defaultSize (primaryWorkArea(), kInfo, GuiScalePreset::percent100));
         close();
@@ -294,7 +296,7 @@ TEST_F (EditorWindow, OpensWithTheDefaultsWhateverTheSettingsFileHolds)
     ASSERT_TRUE (home.settingsFile().createDirectory()) << "a folder in the file's place";
     processor.clearSavedWindowSize();
     open();
-    EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent100);
+    EXPECT_EQ (bar->getSettingsMenu().currentScalePreset, GuiScalePreset::percent100);
 }
 
 // The tick shows the size in use, and "Make Default" stores that size.
@@ -302,15 +304,16 @@ TEST_F (EditorWindow, ReopenedAtHalfSizeTicksHalfSize)
 {
     const ScopedHome home;
     open();
-    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId);
+    bar->getSettingsMenu().handleResult (SettingsMenu::firstDisplaySizeItemId);
     const auto halfSize = editorSize();
     close();
 
     open();
     EXPECT_EQ (editorSize(), halfSize);
-    EXPECT_EQ (bar->currentScalePreset, GuiScalePreset::percent50);
-    bar->handleSettingsMenuResult (MenuBar::makeDefaultItemId);
-    EXPECT_EQ (bar->getUserSettings().getDefaultGuiScalePreset(), GuiScalePreset::percent50);
+    EXPECT_EQ (bar->getSettingsMenu().currentScalePreset, GuiScalePreset::percent50);
+    bar->getSettingsMenu().handleResult (SettingsMenu::makeDefaultItemId);
+    EXPECT_EQ (bar->getSettingsMenu().getUserSettings().getDefaultGuiScalePreset(),
+               GuiScalePreset::percent50);
 }
 
 TEST_F (EditorWindow, ClosingWithAMenuOpenLeavesNoWindowBehind)
@@ -333,7 +336,7 @@ TEST_F (EditorWindow, ClosingWithAMenuOpenLeavesNoWindowBehind)
 TEST_F (EditorWindow, Screenshots)
 {
     open();
-    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 2);
+    bar->getSettingsMenu().handleResult (SettingsMenu::firstDisplaySizeItemId + 2);
     ASSERT_TRUE (processor.saveUserPreset ("Deep Space"));
     processor.getParameterTree().getParameter (idOf (Param::mix))->setValueNotifyingHost (0.4f);
     bar->refreshPresetButton();
@@ -353,7 +356,7 @@ TEST_F (EditorWindow, Screenshots)
     bar->refreshPresetButton();
     editor->setSize (560, 333);
     saveScreenshot (*editor, "editor-smallest.png");
-    bar->handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 2);
+    bar->getSettingsMenu().handleResult (SettingsMenu::firstDisplaySizeItemId + 2);
     processor.setCurrentPreset ("Deep Space", true, true);
 
     bar->showPresetMenu();
@@ -368,7 +371,7 @@ TEST_F (EditorWindow, Screenshots)
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (MessageLoop::runUntil ([] { return countMenuWindows() == 0; }));
 
-    bar->showSaveDialog();
+    bar->getPresetDialogs().showSave();
     auto* dialog = DialogDriver::waitForDialog ("Save Preset");
     ASSERT_NE (dialog, nullptr);
     saveScreenshot (*dialog, "save-dialog.png");

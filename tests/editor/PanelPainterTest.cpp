@@ -21,7 +21,7 @@ juce::Image renderPanel (PanelPainter& painter, float powerLevel,
                          const GranularField::Controls& controls = {})
 {
     auto frame = panelFrame();
-    frame.powerLevel = powerLevel;
+    frame.panels.powerLevel = powerLevel;
     frame.transform = controls.transform;
     frame.accent = GranularField::accentColour (controls.color);
 
@@ -29,7 +29,7 @@ juce::Image renderPanel (PanelPainter& painter, float powerLevel,
     for (int step = 0; step < 60; ++step)
         field.advanceParticles (controls, 0.033f);
     GranularField::Frame fieldFrame;
-    fieldFrame.fieldBounds = frame.fieldBounds;
+    fieldFrame.fieldBounds = frame.panels.fieldBounds;
     fieldFrame.powerLevel = powerLevel;
     fieldFrame.controls = controls;
     fieldFrame.feed.sampleRate = 48000.0;
@@ -89,7 +89,7 @@ TEST (PanelPainter, PowerOffBlackensTheFieldDropsTheGlowAndDimsTheCaptions)
     saveScreenshot (off, "panel-power-off.png");
 
     // Everywhere inside the field's panel, clear of its rounded corners, is pure black with the power off.
-    const auto fieldInside = panelFrame().fieldBounds.reduced (14.0f).toNearestInt();
+    const auto fieldInside = panelFrame().panels.fieldBounds.reduced (14.0f).toNearestInt();
     for (int y = fieldInside.getY(); y < fieldInside.getBottom(); ++y)
         for (int x = fieldInside.getX(); x < fieldInside.getRight(); ++x)
             ASSERT_EQ (off.getPixelAt (x, y).getARGB(), 0xff000000u) << x << ", " << y;
@@ -102,7 +102,7 @@ TEST (PanelPainter, PowerOffBlackensTheFieldDropsTheGlowAndDimsTheCaptions)
     EXPECT_EQ (glowPixelOff.getARGB(), off.getPixelAt (870, 154).getARGB());
 
     // The "SIZE" caption at 62 % of its lit contrast against the section panel.
-    const auto knob = panelFrame().captionedKnobs[0];
+    const auto knob = panelFrame().panels.knobs[panelKnobIndex (Param::grainSize)];
     const juce::Rectangle<int> caption (knob.getX(), knob.getY() - 15, knob.getWidth(), 14);
     const auto background = static_cast<float> (on.getPixelAt (knob.getX() - 3, knob.getY() - 8).getRed());
     const auto lit = static_cast<float> (brightestRed (on, caption)) - background;

@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         processor.getUserDataStore().setApplicationDataFolder (appData.get());
-        bar.getUserSettings().setApplicationDataFolder (appData.get());
+        bar.getSettingsMenu().getUserSettings().setApplicationDataFolder (appData.get());
         bar.setProductInfo (orvaneProductInfo());
         bar.setPresettableProcessor (&processor);
         bar.setBounds (0, 0, 1258, 67);
@@ -253,39 +253,47 @@ TEST_F (MenuBarWithProcessor, FactoryItemsLoadByPosition)
     EXPECT_EQ (processor.getCurrentPresetName(), factory[1]);
 }
 
-TEST_F (MenuBarWithProcessor, DisplaySizesAndMakeDefault)
+TEST (SettingsMenu, DisplaySizesAndMakeDefault)
 {
+    TemporaryFolder appData;
+    SettingsMenu menu;
+    menu.getUserSettings().setApplicationDataFolder (appData.get());
+    menu.setProductInfo (orvaneProductInfo());
     std::vector<GuiScalePreset> picked;
-    bar.setOnGuiScalePresetChanged ([&picked] (GuiScalePreset preset) { picked.push_back (preset); });
-    auto& settings = bar.getUserSettings();
+    menu.onGuiScalePresetChanged = [&picked] (GuiScalePreset preset) { picked.push_back (preset); };
+    int shownAgain = 0;
+    menu.showAgain = [&shownAgain] { ++shownAgain; };
+    auto& settings = menu.getUserSettings();
 
-    bar.handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 4);
-    EXPECT_EQ (bar.currentScalePreset, GuiScalePreset::percent150);
+    menu.handleResult (SettingsMenu::firstDisplaySizeItemId + 4);
+    EXPECT_EQ (menu.currentScalePreset, GuiScalePreset::percent150);
     EXPECT_EQ (settings.getDefaultGuiScalePreset(), GuiScalePreset::percent100) << "Make Default is off";
 
-    bar.handleSettingsMenuResult (MenuBar::makeDefaultItemId);
+    menu.handleResult (SettingsMenu::makeDefaultItemId);
     EXPECT_TRUE (settings.getGuiScaleAutoSaveEnabled());
     EXPECT_EQ (settings.getDefaultGuiScalePreset(), GuiScalePreset::percent150);
+    MessageLoop::settle();
+    EXPECT_EQ (shownAgain, 1) << "shown again with its new tick";
 
-    bar.handleSettingsMenuResult (MenuBar::firstDisplaySizeItemId + 1);
+    menu.handleResult (SettingsMenu::firstDisplaySizeItemId + 1);
     EXPECT_EQ (settings.getDefaultGuiScalePreset(), GuiScalePreset::percent75);
 
-    bar.handleSettingsMenuResult (MenuBar::makeDefaultItemId);
+    menu.handleResult (SettingsMenu::makeDefaultItemId);
     EXPECT_FALSE (settings.getGuiScaleAutoSaveEnabled());
     EXPECT_EQ (settings.getDefaultGuiScalePreset(), GuiScalePreset::percent75)
         << "switching off keeps the default";
 
     for (const auto ignored : { 0, 920000, 920006, 920008 })
-        bar.handleSettingsMenuResult (ignored);
+        menu.handleResult (ignored);
     EXPECT_EQ (picked,
                (std::vector<GuiScalePreset> { GuiScalePreset::percent150, GuiScalePreset::percent75 }));
-    EXPECT_EQ (bar.currentScalePreset, GuiScalePreset::percent75);
+    EXPECT_EQ (menu.currentScalePreset, GuiScalePreset::percent75);
 
     // A fresh menu bar opens with the stored default ticked.
     MenuBar another;
-    another.getUserSettings().setApplicationDataFolder (appData.get());
+    another.getSettingsMenu().getUserSettings().setApplicationDataFolder (appData.get());
     another.setProductInfo (orvaneProductInfo());
-    EXPECT_EQ (another.currentScalePreset, GuiScalePreset::percent75);
+    EXPECT_EQ (another.getSettingsMenu().currentScalePreset, GuiScalePreset::percent75);
 }
 
 TEST_F (MenuBarWithProcessor, SettingsButtonAppearsOnceDisplaySizesCanBeApplied)
@@ -393,11 +401,11 @@ TEST (MenuBarLifetime, AMenuBarDestroyedBeforeItsPostedMessagesDoesNothing)
 {
     TemporaryFolder appData;
     auto bar = std::make_unique<MenuBar>();
-    bar->getUserSettings().setApplicationDataFolder (appData.get());
+    bar->getSettingsMenu().getUserSettings().setApplicationDataFolder (appData.get());
     bar->setProductInfo (orvaneProductInfo());
     bar->setOnGuiScalePresetChanged ([] (GuiScalePreset) {});
     // Posts the re-opening of the Settings menu, which must find the menu bar gone.
-    bar->handleSettingsMenuResult (MenuBar::makeDefaultItemId);
+    bar->getSettingsMenu().handleResult (SettingsMenu::makeDefaultItemId);
     bar.reset();
     MessageLoop::settle();
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);

@@ -94,7 +94,7 @@ protected:
     // Opens the Save dialog, types a name and presses Save.
     void saveAs (const juce::String& name)
     {
-        bar->showSaveDialog();
+        bar->getPresetDialogs().showSave();
         auto* dialog = waitForDialog ("Save Preset");
         ASSERT_NE (dialog, nullptr);
         type (*dialog, name);
@@ -137,7 +137,7 @@ TEST_F (PresetDialogs, SaveProposesAFreeNameAndReturnSaves)
     savePreset ("MyPreset", 10.0f);
     savePreset ("mypreset1", 20.0f);
 
-    bar->showSaveDialog();
+    bar->getPresetDialogs().showSave();
     auto* dialog = waitForDialog ("Save Preset");
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextEditorContents ("presetName"), "MyPreset2");
@@ -152,7 +152,7 @@ TEST_F (PresetDialogs, SaveProposesAFreeNameAndReturnSaves)
     EXPECT_EQ (processor.getPresetDisplayName(), "Spaced Out");
 
     // The current user preset is proposed as it is, and saving it asks first.
-    bar->showSaveDialog();
+    bar->getPresetDialogs().showSave();
     dialog = waitForDialog ("Save Preset");
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextEditorContents ("presetName"), "Spaced Out");
@@ -331,8 +331,8 @@ TEST_F (PresetDialogs, TheSuccessMessageClosesItself)
     auto* box = waitForDialog ("Success");
     ASSERT_NE (box, nullptr);
     const juce::Component::SafePointer<juce::AlertWindow> open (box);
-    EXPECT_TRUE (
-        MessageLoop::runUntil ([&] { return open == nullptr; }, MenuBar::messageBoxLifetimeMs + 20000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return open == nullptr; },
+                                        PresetDialogFlows::messageBoxLifetimeMs + 20000));
 }
 
 TEST_F (PresetDialogs, MenuResultsActOnTheNamesTheMenuShowed)
@@ -379,7 +379,7 @@ TEST_F (PresetDialogs, ClosingTheEditorClosesAnOpenDialog)
                                { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; });
     };
 
-    bar->showSaveDialog();
+    bar->getPresetDialogs().showSave();
     ASSERT_NE (waitForDialog ("Save Preset"), nullptr);
     editor.reset();
     EXPECT_EQ (openDialogs(), 0) << "the dialog goes with the editor, not later";

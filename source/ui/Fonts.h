@@ -2,8 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The one place that builds fonts, so that the editor compiles on JUCE 7 and 8 alike: the platform's
-// default sans-serif at a height in pixels (ascent plus descent), plain or bold.
+// The one place that builds fonts, so that the editor and the menu bar compile on JUCE 7 and 8 alike:
+// the platform's default sans-serif at a height in pixels (ascent plus descent), plain or bold.
 namespace Fonts
 {
 inline juce::Font defaultSans (float height, bool bold)

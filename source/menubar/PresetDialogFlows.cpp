@@ -1,6 +1,5 @@
-// The preset dialogs of the menu bar: save, rename and delete, their questions and their messages.
+#include "menubar/PresetDialogFlows.h"
 
-#include "menubar/MenuBar.h"
 #include "menubar/PresetNames.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,15 +32,21 @@ juce::String typedName (juce::AlertWindow& dialog)
 }
 } // namespace
 
-juce::Component& MenuBar::dialogOwner()
+PresetDialogFlows::PresetDialogFlows (juce::Component& anchorComponent, std::function<void()> onPresetChanged)
+    : anchor (anchorComponent)
+    , presetChanged (std::move (onPresetChanged))
 {
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
-        return *editor;
-    return *getTopLevelComponent();
 }
 
-juce::AlertWindow& MenuBar::createDialog (const juce::String& title, const juce::String& message,
-                                          juce::MessageBoxIconType icon)
+juce::Component& PresetDialogFlows::dialogOwner()
+{
+    if (auto* editor = anchor.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+    return *anchor.getTopLevelComponent();
+}
+
+juce::AlertWindow& PresetDialogFlows::createDialog (const juce::String& title, const juce::String& message,
+                                                    juce::MessageBoxIconType icon)
 {
     auto& dialog = *openDialogs.emplace_back (
         std::make_unique<juce::AlertWindow> (title, message, icon, &dialogOwner()));
@@ -50,7 +55,7 @@ juce::AlertWindow& MenuBar::createDialog (const juce::String& title, const juce:
     return dialog;
 }
 
-void MenuBar::openDialog (juce::AlertWindow& dialog, DialogResult onResult)
+void PresetDialogFlows::openDialog (juce::AlertWindow& dialog, DialogResult onResult)
 {
     auto& owner = dialogOwner();
     const auto width = std::min (owner.getWidth(), dialog.getWidth());
@@ -60,28 +65,28 @@ void MenuBar::openDialog (juce::AlertWindow& dialog, DialogResult onResult)
 
     dialog.enterModalState (true,
                             juce::ModalCallbackFunction::create (
-                                [safeThis = juce::Component::SafePointer<MenuBar> (this), &dialog,
+                                [self = juce::WeakReference<PresetDialogFlows> (this), &dialog,
                                  onResult = std::move (onResult)] (int result)
                                 {
-                                    // Gone with the menu bar, which deletes its dialogs first.
-                                    if (safeThis == nullptr)
+                                    // Gone with its owner, which deletes its dialogs first.
+                                    if (self == nullptr)
                                         return;
-                                    if (safeThis->processor != nullptr)
+                                    if (self->processor != nullptr)
                                         onResult (result, dialog);
-                                    safeThis->deleteDialog (dialog);
+                                    self->deleteDialog (dialog);
                                 }),
                             false);
 }
 
-void MenuBar::deleteDialog (juce::AlertWindow& dialog)
+void PresetDialogFlows::deleteDialog (juce::AlertWindow& dialog)
 {
     openDialogs.erase (std::remove_if (openDialogs.begin(), openDialogs.end(),
                                        [&dialog] (const auto& open) { return open.get() == &dialog; }),
                        openDialogs.end());
 }
 
-void MenuBar::showConfirmation (const juce::String& title, const juce::String& message,
-                                const juce::String& confirm, std::function<void()> onConfirm)
+void PresetDialogFlows::showConfirmation (const juce::String& title, const juce::String& message,
+                                          const juce::String& confirm, std::function<void()> onConfirm)
 {
     auto& dialog = createDialog (title, message, juce::MessageBoxIconType::WarningIcon);
     addConfirmButtons (dialog, confirm);
@@ -93,7 +98,7 @@ void MenuBar::showConfirmation (const juce::String& title, const juce::String& m
                 });
 }
 
-void MenuBar::showSuccessMessage (const juce::String& message)
+void PresetDialogFlows::showSuccessMessage (const juce::String& message)
 {
     auto& box = createDialog ("Success", message, juce::MessageBoxIconType::NoIcon);
     box.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -101,27 +106,27 @@ void MenuBar::showSuccessMessage (const juce::String& message)
     successMessageCloser.closeLater (box, messageBoxLifetimeMs);
 }
 
-void MenuBar::MessageCloser::closeLater (juce::AlertWindow& boxToClose, int delayMs)
+void PresetDialogFlows::MessageCloser::closeLater (juce::AlertWindow& boxToClose, int delayMs)
 {
     box = &boxToClose;
     startTimer (delayMs);
 }
 
-void MenuBar::MessageCloser::timerCallback()
+void PresetDialogFlows::MessageCloser::timerCallback()
 {
     stopTimer();
     if (box != nullptr)
         box->exitModalState (0);
 }
 
-void MenuBar::showFailureMessage (const juce::String& title, const juce::String& message)
+void PresetDialogFlows::showFailureMessage (const juce::String& title, const juce::String& message)
 {
     auto& box = createDialog (title, message, juce::MessageBoxIconType::WarningIcon);
     box.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     openDialog (box, [] (int, juce::AlertWindow&) {});
 }
 
-void MenuBar::showSaveDialog()
+void PresetDialogFlows::showSave()
 {
     const auto proposal =
         processor != nullptr ? PresetNames::proposeSaveName (*processor) : juce::String ("MyPreset");
@@ -145,18 +150,18 @@ void MenuBar::showSaveDialog()
                 });
 }
 
-void MenuBar::savePreset (const juce::String& name)
+void PresetDialogFlows::savePreset (const juce::String& name)
 {
     if (! processor->saveUserPreset (name))
     {
         showFailureMessage ("Preset Not Saved", "The preset " + quoted (name) + " could not be saved.");
         return;
     }
-    refreshPresetButton();
+    presetChanged();
     showSuccessMessage ("Preset " + quoted (name) + " has been saved.");
 }
 
-void MenuBar::showRenameDialog (const juce::String& fileName, const juce::String& name)
+void PresetDialogFlows::showRename (const juce::String& fileName, const juce::String& name)
 {
     auto& dialog = createDialog ("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
     dialog.addTextEditor (kNameField, name, kNameLabel);
@@ -179,8 +184,8 @@ void MenuBar::showRenameDialog (const juce::String& fileName, const juce::String
                 });
 }
 
-void MenuBar::renamePreset (const juce::String& fileName, const juce::String& oldName,
-                            const juce::String& newName, bool replaceExisting)
+void PresetDialogFlows::renamePreset (const juce::String& fileName, const juce::String& oldName,
+                                      const juce::String& newName, bool replaceExisting)
 {
     if (! processor->renameUserPreset (fileName, newName, replaceExisting))
     {
@@ -188,11 +193,11 @@ void MenuBar::renamePreset (const juce::String& fileName, const juce::String& ol
                                                       " could not be renamed to " + quoted (newName) + ".");
         return;
     }
-    refreshPresetButton();
+    presetChanged();
     showSuccessMessage ("Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
 }
 
-void MenuBar::showDeleteDialog (const juce::String& fileName, const juce::String& name)
+void PresetDialogFlows::showDelete (const juce::String& fileName, const juce::String& name)
 {
     auto& dialog = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (name) + "?",
                                  juce::MessageBoxIconType::WarningIcon);
@@ -208,7 +213,12 @@ void MenuBar::showDeleteDialog (const juce::String& fileName, const juce::String
                                             "The preset " + quoted (name) + " could not be deleted.");
                         return;
                     }
-                    refreshPresetButton();
+                    presetChanged();
                     showSuccessMessage ("Preset " + quoted (name) + " has been deleted.");
                 });
+}
+
+void PresetDialogFlows::showLoadFailure (const juce::String& name)
+{
+    showFailureMessage ("Preset Not Loaded", "The preset " + quoted (name) + " could not be loaded.");
 }
