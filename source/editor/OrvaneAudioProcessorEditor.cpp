@@ -12,12 +12,27 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
     scalePreset = menuBar.getDefaultGuiScalePreset();
     menuBar.getSettingsMenu().currentScalePreset = scalePreset;
     menuBar.setOnGuiScalePresetChanged ([this] (GuiScalePreset preset) { displaySizeChanged (preset); });
+    addGridLockSwitch();
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (menuBar);
     applyWindowSize();
 }
 
 OrvaneAudioProcessorEditor::~OrvaneAudioProcessorEditor() = default;
+
+void OrvaneAudioProcessorEditor::addGridLockSwitch()
+{
+    // The grid lock is the host session's setting: switched as a host edit, with no undo step.
+    auto* gridLock = audioProcessor.getParameterTree().getParameter (idOf (Param::gridLock));
+    menuBar.getSettingsMenu().addSwitch (
+        { "Lock to Host Grid", [gridLock] { return gridLock->getValue() >= 0.5f; },
+          [gridLock]
+          {
+              gridLock->beginChangeGesture();
+              gridLock->setValueNotifyingHost (gridLock->getValue() >= 0.5f ? 0.0f : 1.0f);
+              gridLock->endChangeGesture();
+          } });
+}
 
 juce::Rectangle<int> OrvaneAudioProcessorEditor::findWorkArea() const
 {

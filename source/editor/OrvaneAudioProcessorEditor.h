@@ -34,6 +34,8 @@ private:
     // in the editor's own units when the host scales it; empty when no display is known.
     juce::Rectangle<int> findWorkArea() const;
     void displaySizeChanged (GuiScalePreset preset);
+    // "Lock to Host Grid" in the Settings menu, switching the gridLock parameter.
+    void addGridLockSwitch();
     void followHostScale (bool recomputeDefaultSize);
 
     OrvaneAudioProcessor& audioProcessor;

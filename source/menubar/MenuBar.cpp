@@ -225,9 +225,12 @@ void MenuBar::showSettingsMenu()
 
     applyMenuMetrics();
     const auto metrics = computeMenuMetrics (getHeight());
+    auto minimumWidth = metrics.settingsMenuMinimumWidth;
+    for (const auto& label : settingsMenu.switchLabels())
+        minimumWidth = std::max (minimumWidth, menuLookAndFeel.switchItemWidth (label));
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&settingsButton)
-                             .withMinimumWidth (metrics.settingsMenuMinimumWidth)
+                             .withMinimumWidth (minimumWidth)
                              .withStandardItemHeight (metrics.standardItemHeight);
     menuIsOpen = true;
     settingsMenu.create (menuLookAndFeel)

@@ -1,12 +1,21 @@
 #include "menubar/MenuBarLookAndFeel.h"
 
+#include "menubar/SettingsMenu.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
 #include "ui/Palette.h"
 
 namespace
 {
-constexpr auto kMakeDefaultItem = "Make Default";
+// Room an item row gives its text: 4 pixels on either side of the row, 12 more on either side of
+// the text.
+constexpr int kRowInset = 4;
+constexpr int kTextInset = 12;
+
+int checkBoxIndent (int rowHeight)
+{
+    return Geometry::nearest (0.9f * static_cast<float> (rowHeight));
+}
 
 void drawCheckBox (juce::Graphics& g, juce::Rectangle<float> box, bool isTicked)
 {
@@ -43,11 +52,15 @@ void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.drawRect (juce::Rectangle<float> (3.0f, 3.0f, w - 6.0f, h - 6.0f), 1.0f);
 }
 
-void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                            bool isSeparator, bool, bool isHighlighted, bool isTicked,
-                                            bool hasSubMenu, const juce::String& text, const juce::String&,
-                                            const juce::Drawable*, const juce::Colour*)
+void MenuBarLookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                       bool isHighlighted, const juce::PopupMenu::Item& item,
+                                                       const juce::PopupMenu::Options&)
 {
+    const auto isSeparator = item.isSeparator;
+    const auto isTicked = item.isTicked;
+    const auto& text = item.text;
+    const auto hasSubMenu = item.subMenu != nullptr && (item.itemID == 0 || item.subMenu->getNumItems() > 0);
+
     if (isSeparator)
     {
         if (area.getWidth() > 16)
@@ -58,7 +71,7 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         return;
     }
 
-    const auto row = area.reduced (4, 1);
+    const auto row = area.reduced (kRowInset, 1);
     auto textColour = juce::Colour (0xf0e6eef2);
     if (isHighlighted)
     {
@@ -67,15 +80,14 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         textColour = juce::Colours::white;
     }
 
-    auto textArea = juce::Rectangle<int> (row.getX() + 12, row.getY(), std::max (0, row.getWidth() - 24),
-                                          row.getHeight());
-    if (text.equalsIgnoreCase (kMakeDefaultItem))
+    auto textArea = juce::Rectangle<int> (row.getX() + kTextInset, row.getY(),
+                                          std::max (0, row.getWidth() - 2 * kTextInset), row.getHeight());
+    if (SettingsMenu::isSwitch (item.itemID))
     {
         const auto side = std::min (18.0f, 0.52f * static_cast<float> (row.getHeight()));
         const auto top = static_cast<float> (row.getY() + row.getHeight() / 2) - side / 2.0f;
         drawCheckBox (g, { static_cast<float> (textArea.getX()), top, side, side }, isTicked);
-        const auto indent = Geometry::nearest (0.9f * static_cast<float> (row.getHeight()));
-        textArea.removeFromLeft (std::min (textArea.getWidth(), indent));
+        textArea.removeFromLeft (std::min (textArea.getWidth(), checkBoxIndent (row.getHeight())));
     }
 
     g.setColour (textColour);
@@ -106,6 +118,14 @@ void MenuBarLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const ju
 juce::Font MenuBarLookAndFeel::getPopupMenuFont()
 {
     return Fonts::plain (popupFontHeight);
+}
+
+int MenuBarLookAndFeel::switchItemWidth (const juce::String& text) const
+{
+    // Measured bold, as a ticked item is drawn.
+    const auto textWidth =
+        static_cast<int> (std::ceil (Fonts::textWidth (Fonts::bold (popupFontHeight), text)));
+    return 2 * (kRowInset + kTextInset) + checkBoxIndent (standardItemHeight - 2) + textWidth + 1;
 }
 
 void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,

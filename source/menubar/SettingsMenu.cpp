@@ -11,6 +11,14 @@ GuiScalePreset SettingsMenu::getDefaultGuiScalePreset()
     return settings.getDefaultGuiScalePreset();
 }
 
+juce::StringArray SettingsMenu::switchLabels() const
+{
+    juce::StringArray labels { "Make Default" };
+    for (const auto& each : switches)
+        labels.add (each.label);
+    return labels;
+}
+
 juce::PopupMenu SettingsMenu::create (juce::LookAndFeel& lookAndFeel)
 {
     juce::PopupMenu menu;
@@ -23,7 +31,12 @@ juce::PopupMenu SettingsMenu::create (juce::LookAndFeel& lookAndFeel)
                       preset == currentScalePreset);
     }
     menu.addSeparator();
-    menu.addItem (makeDefaultItemId, "Make Default", true, settings.getGuiScaleAutoSaveEnabled());
+    menu.addItem (makeDefaultItemId, switchLabels()[0], true, settings.getGuiScaleAutoSaveEnabled());
+    if (! switches.empty())
+        menu.addSeparator();
+    for (size_t index = 0; index < switches.size(); ++index)
+        menu.addItem (firstSwitchItemId + static_cast<int> (index), switches[index].label, true,
+                      switches[index].isOn());
     return menu;
 }
 
@@ -37,6 +50,13 @@ void SettingsMenu::handleResult (int resultId)
             settings.setDefaultGuiScalePreset (GuiScale::settingsKey (currentScalePreset));
         if (onGuiScalePresetChanged != nullptr)
             onGuiScalePresetChanged (currentScalePreset);
+        return;
+    }
+
+    const auto switchIndex = static_cast<size_t> (resultId - firstSwitchItemId);
+    if (resultId >= firstSwitchItemId && switchIndex < switches.size())
+    {
+        switches[switchIndex].flip();
         return;
     }
 

@@ -9,6 +9,7 @@
 #include "support/UserPresetSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace EditorSizing
 {
@@ -164,6 +165,32 @@ TEST_F (EditorWindow, PickingTheTickedDisplaySizeAgainRecomputesIt)
     bar->getSettingsMenu().handleResult (SettingsMenu::firstDisplaySizeItemId);
     EXPECT_EQ (editorSize(), EditorSizing::defaultSize (primaryWorkArea(), kInfo, GuiScalePreset::percent50));
     EXPECT_EQ (bar->getSettingsMenu().currentScalePreset, GuiScalePreset::percent50);
+}
+
+// "Lock to Host Grid" in the Settings menu shows and switches the processor's grid lock, as a host
+// edit: no undo step, no modified mark.
+TEST_F (EditorWindow, SettingsMenuSwitchesTheGridLock)
+{
+    open();
+    auto& settingsMenu = bar->getSettingsMenu();
+    processor.setCurrentPreset ("Mine", true, false);
+    const auto gridLockTicked = [&]
+    {
+        juce::LookAndFeel_V4 lookAndFeel;
+        for (juce::PopupMenu::MenuItemIterator item (settingsMenu.create (lookAndFeel)); item.next();)
+            if (item.getItem().text == "Lock to Host Grid")
+                return std::optional<bool> (item.getItem().isTicked);
+        return std::optional<bool>();
+    };
+
+    ASSERT_EQ (gridLockTicked(), std::optional<bool> (false));
+    settingsMenu.handleResult (SettingsMenu::firstSwitchItemId);
+    EXPECT_EQ (processor.getParameterTree().getRawParameterValue (idOf (Param::gridLock))->load(), 1.0f);
+    EXPECT_EQ (gridLockTicked(), std::optional<bool> (true));
+    settingsMenu.handleResult (SettingsMenu::firstSwitchItemId);
+    EXPECT_EQ (processor.getParameterTree().getRawParameterValue (idOf (Param::gridLock))->load(), 0.0f);
+    EXPECT_FALSE (processor.canUndo());
+    EXPECT_EQ (processor.getPresetDisplayName(), "Mine");
 }
 
 // A host's HiDPI scale reaches the editor either before it is shown or later, while it is shown, when
