@@ -77,6 +77,8 @@ struct GrainEngine::Burst
 void GrainEngine::prepare (double newSampleRate, int) noexcept
 {
     sampleRate = EngineMath::validSampleRate (newSampleRate);
+    // A grid from before belongs to another rate; the next playing block locks again.
+    gridLocked = false;
 }
 
 void GrainEngine::reset() noexcept

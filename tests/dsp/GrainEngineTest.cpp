@@ -731,3 +731,18 @@ TEST (GrainScheduler, LockedToTheHostGridEveryTriggerFallsOnTheGrid)
                     EXPECT_GE (triggers, static_cast<int> ((12.0 - scenario.startBeat) / step) - 1);
                 }
 }
+
+// A new preparation leaves the host's grid, so its reset restarts the countdown at once, as it does
+// without the lock; the next playing block locks again.
+TEST (GrainScheduler, PreparingAgainLeavesTheHostGrid)
+{
+    Rig rig (kRate);
+    rig.parameters.rateSync = 2;
+    rig.engine.setParameters (rig.parameters);
+    rig.engine.lockToHostGrid (0.37, kRate * 60.0 / kBpm);
+    ASSERT_GT (rig.engine.getSamplesUntilNextGrain(), 1000);
+
+    rig.engine.prepare (kRate, 512);
+    rig.engine.reset();
+    EXPECT_EQ (rig.engine.getSamplesUntilNextGrain(), 0);
+}
