@@ -177,7 +177,8 @@ TEST_F (EditorWindow, SettingsMenuSwitchesTheGridLock)
     const auto gridLockTicked = [&]
     {
         juce::LookAndFeel_V4 lookAndFeel;
-        for (juce::PopupMenu::MenuItemIterator item (settingsMenu.create (lookAndFeel)); item.next();)
+        const auto menu = settingsMenu.create (lookAndFeel);
+        for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
             if (item.getItem().text == "Lock to Host Grid")
                 return std::optional<bool> (item.getItem().isTicked);
         return std::optional<bool>();
