@@ -12,6 +12,9 @@ unset XDG_CONFIG_HOME
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/sanitizers/ubsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp"
 jobs="$(nproc)"
+# One X server for all the test programs that run side by side. Without -noreset it resets whenever
+# its last client leaves, and a program connecting just then loses its connection (SIGPIPE).
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 configure() {
     local folder="$1"; shift
@@ -25,7 +28,7 @@ mapfile -t sources < <(cd "$root" && git ls-files -- '*.cpp' '*.h')
 echo "== release build"
 configure build -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build"
-(cd "$root/build" && xvfb-run -a ctest --output-on-failure -j "$jobs" -LE soak)
+(cd "$root/build" && "${xvfb[@]}" ctest --output-on-failure -j "$jobs" -LE soak)
 
 echo "== soak: an hour of audio"
 (cd "$root/build" && ctest --output-on-failure -L soak --verbose)
@@ -36,7 +39,7 @@ configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
     -DORVANE_BUILD_BENCHMARKS=OFF
 cmake --build "$root/build-sanitize" --target orvane_tests orvane_keys_tests orvane_stress_tests orvane_render_tests \
     orvane_fuzz_State orvane_fuzz_PresetFile
-(cd "$root/build-sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs" -L "unit|concurrency")
+(cd "$root/build-sanitize" && "${xvfb[@]}" ctest --output-on-failure -j "$jobs" -L "unit|concurrency")
 (cd "$root/build-sanitize" && ctest --output-on-failure -L fuzz)
 
 echo "== thread sanitizer"
