@@ -154,8 +154,10 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
                            ! (parameters.gridLock && event == TransportTracker::Event::jump));
 
     grainEngine.setParameters (parameters.grains);
-    const auto hostTempoKnown = std::isfinite (hostTransport.bpm) && hostTransport.bpm > 0.0;
-    if (parameters.gridLock && hostTransport.isPlaying && ppqValid && hostTempoKnown)
+    // The grid follows the host's tempo only within the range the grains' timing accepts; outside
+    // it the free countdown runs at 120 BPM, as without the lock.
+    if (parameters.gridLock && hostTransport.isPlaying && ppqValid &&
+        EngineMath::isUsableTempo (hostTransport.bpm))
         grainEngine.lockToHostGrid (ppq, sampleRate * 60.0 / hostTransport.bpm);
     else
         grainEngine.unlockFromHostGrid();

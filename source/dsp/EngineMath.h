@@ -21,9 +21,15 @@ inline double validSampleRate (double rate) noexcept
     return std::isfinite (rate) && rate > 1.0 ? rate : kFallbackSampleRate;
 }
 
+// Tempos from 20 to 400 BPM are taken as the host gives them; any other counts as 120 for timing.
+inline bool isUsableTempo (double bpm) noexcept
+{
+    return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0;
+}
+
 inline double validTempo (double bpm) noexcept
 {
-    return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0 ? bpm : kFallbackTempo;
+    return isUsableTempo (bpm) ? bpm : kFallbackTempo;
 }
 
 // A stage amount limited to [0, 1]; anything non-finite counts as 0.

@@ -99,12 +99,18 @@ int GrainEngine::ticksUntilGridPoint (double gridPoint) const noexcept
     // Sample i of the block plays at position gridBlockPpq + i / gridSamplesPerQuarter; the
     // tolerance keeps a grid point that falls on a sample from moving to the next through rounding.
     const auto sample = std::ceil ((gridPoint - gridBlockPpq) * gridSamplesPerQuarter - 1.0e-6);
-    return static_cast<int> (std::max (sample, 0.0)) + 1 - gridTicks;
+    return static_cast<int> (juce::jlimit (0.0, 1.0e9, sample)) + 1 - gridTicks;
 }
 
 void GrainEngine::lockToHostGrid (double ppq, double samplesPerQuarter) noexcept
 {
-    gridLocked = true;
+    // About 150 years at 120 BPM: beyond it one step of a double is more than a sample, and grid
+    // points would no longer advance. The free countdown runs there instead.
+    constexpr double kPositionLimit = 1.0e10;
+    gridLocked =
+        std::abs (ppq) < kPositionLimit && std::isfinite (samplesPerQuarter) && samplesPerQuarter > 0.0;
+    if (! gridLocked)
+        return;
     gridBlockPpq = ppq;
     gridSamplesPerQuarter = samplesPerQuarter;
     gridTicks = 0;

@@ -253,8 +253,14 @@ juce::String PresetSession::findUserPresetFile (const juce::String& name) const
                                                          userDataStore.resolve (current) != juce::File())
         return current;
 
+    // A preset of exactly this name first: of two whose names differ only in letter case, the other
+    // is never the one replaced.
     const auto stem = UserDataFolder::presetFileStem (trimmed);
-    for (const auto& preset : userDataStore.listPresets())
+    const auto presets = userDataStore.listPresets();
+    for (const auto& preset : presets)
+        if (preset.name == stem)
+            return preset.fileName;
+    for (const auto& preset : presets)
         if (preset.name.equalsIgnoreCase (stem))
             return preset.fileName;
     return {};

@@ -245,6 +245,9 @@ juce::String UserDataStore::renamePreset (const juce::String& fileName, const ju
         return {};
 
     const auto replaced = replacing.isEmpty() ? juce::File() : getPresetFolder().getChildFile (replacing);
+    // A link renamed onto the file it leads to would put itself in that file's place.
+    if (source.isSymbolicLink() && isSameFile (source.getLinkedTarget(), targetFor (newName, replacing)))
+        return {};
     if (replaced != juce::File() && isSameFile (replaced, source))
         return renamePreset (fileName, newName, {});
 

@@ -1,5 +1,7 @@
 #include "product/UserDataFolder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -137,6 +139,27 @@ juce::PropertiesFile::Options settingsFileOptions (const ProductInfo& info, cons
     return options;
 }
 
+namespace
+{
+// Presets are the regular files directly in their folder. Links, which may loop or lead to a device,
+// FIFOs and sub-folders stay behind.
+bool copyPresetFiles (const juce::File& from, const juce::File& to)
+{
+    if (! to.createDirectory().wasOk())
+        return false;
+    for (const auto& file : from.findChildFiles (juce::File::findFiles, false))
+    {
+        struct stat info
+        {
+        };
+        if (lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+            ! file.copyFileTo (to.getChildFile (file.getFileName())))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void copyFromOlderVersion (const ProductInfo& info, const juce::File& applicationData)
 {
     const auto target = forProduct (info, applicationData);
@@ -165,7 +188,7 @@ void copyFromOlderVersion (const ProductInfo& info, const juce::File& applicatio
     const auto settings = newest.getChildFile (settingsFileName);
     const auto copied =
         staging.createDirectory().wasOk() &&
-        (! presets.isDirectory() || presets.copyDirectoryTo (staging.getChildFile (kPresetFolderName))) &&
+        (! presets.isDirectory() || copyPresetFiles (presets, staging.getChildFile (kPresetFolderName))) &&
         (! settings.existsAsFile() || settings.copyFileTo (staging.getChildFile (settingsFileName)));
     // Another instance may have put the folder in place meanwhile; its copy stands.
     if (! copied || ! staging.moveFileTo (target))

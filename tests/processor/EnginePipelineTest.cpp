@@ -66,7 +66,8 @@ TEST_F (TransportTest, StartWhileFrozenKeepsTheCapture)
 }
 
 // Tempos outside the range the grains' timing accepts still move the position by the host's own
-// tempo, so steady playback is never mistaken for a jump that would empty the capture.
+// tempo, so steady playback is never mistaken for a jump that would empty the capture; with the grid
+// lock, such tempos leave the grains on the free countdown rather than on an absurd grid.
 TEST (EnginePipeline, AnyHostTempoKeepsTheCaptureGrowing)
 {
     struct Case
@@ -75,37 +76,42 @@ TEST (EnginePipeline, AnyHostTempoKeepsTheCaptureGrowing)
         int block;
         double rate;
     };
-    for (const auto& c :
-         { Case { 120.0, 512, 48000.0 }, Case { 401.0, 512, 48000.0 }, Case { 500.0, 512, 48000.0 },
-           Case { 960.0, 128, 44100.0 }, Case { 10.0, 2048, 44100.0 } })
-    {
-        SCOPED_TRACE (juce::String (c.bpm) + " BPM, " + juce::String (c.block) + " samples at " +
-                      juce::String (c.rate) + " Hz");
-        ProcessorHarness harness (c.rate, c.block);
-        harness.set ("transform", 100.0f);
-        TestPlayHead playHead;
-        playHead.info.setBpm (c.bpm);
-        playHead.info.setIsPlaying (true);
-        harness.processor.setPlayHead (&playHead);
-
-        const auto blocks = static_cast<int> (std::ceil (2.0 * c.rate / c.block));
-        auto ppq = 3.0;
-        auto lastSecondSquares = 0.0;
-        for (int block = 0; block < blocks; ++block)
+    const Case cases[] = { { 120.0, 512, 48000.0 }, { 401.0, 512, 48000.0 }, { 500.0, 512, 48000.0 },
+                           { 960.0, 128, 44100.0 }, { 10.0, 2048, 44100.0 }, { 1.0e6, 512, 48000.0 },
+                           { 1.0e-6, 512, 48000.0 } };
+    for (const auto gridLock : { false, true })
+        for (const auto& c : cases)
         {
-            playHead.info.setPpqPosition (ppq);
-            ppq += c.block / c.rate * c.bpm / 60.0;
-            const auto output = harness.process (c.block, kStereoNoise);
-            if (block >= blocks / 2)
-                for (int i = 0; i < c.block; ++i)
-                    lastSecondSquares +=
-                        static_cast<double> (output.getSample (0, i) * output.getSample (0, i));
+            SCOPED_TRACE (juce::String (c.bpm) + " BPM, " + juce::String (c.block) + " samples at " +
+                          juce::String (c.rate) + " Hz" + (gridLock ? ", grid lock" : ""));
+            ProcessorHarness harness (c.rate, c.block);
+            harness.set ("transform", 100.0f);
+            // Locked to the host's grid with the finest note value, or free.
+            harness.set ("gridLock", gridLock ? 1.0f : 0.0f);
+            harness.set ("rateSync", gridLock ? 4.0f : 0.0f);
+            TestPlayHead playHead;
+            playHead.info.setBpm (c.bpm);
+            playHead.info.setIsPlaying (true);
+            harness.processor.setPlayHead (&playHead);
+
+            const auto blocks = static_cast<int> (std::ceil (2.0 * c.rate / c.block));
+            auto ppq = 3.0;
+            auto lastSecondSquares = 0.0;
+            for (int block = 0; block < blocks; ++block)
+            {
+                playHead.info.setPpqPosition (ppq);
+                ppq += c.block / c.rate * c.bpm / 60.0;
+                const auto output = harness.process (c.block, kStereoNoise);
+                if (block >= blocks / 2)
+                    for (int i = 0; i < c.block; ++i)
+                        lastSecondSquares +=
+                            static_cast<double> (output.getSample (0, i) * output.getSample (0, i));
+            }
+            EXPECT_EQ (harness.processor.getCapturedSamples(), blocks * c.block)
+                << "the capture was never emptied";
+            EXPECT_GT (std::sqrt (lastSecondSquares / ((blocks - blocks / 2) * c.block)), 0.05)
+                << "the output sounds";
         }
-        EXPECT_EQ (harness.processor.getCapturedSamples(), blocks * c.block)
-            << "the capture was never emptied";
-        EXPECT_GT (std::sqrt (lastSecondSquares / ((blocks - blocks / 2) * c.block)), 0.05)
-            << "the output sounds";
-    }
 }
 
 TEST (EnginePipeline, WithoutPlayHeadNothingResetsAndGrainsSound)
