@@ -231,31 +231,38 @@ void stereoStage (benchmark::State& state)
     perSampleStereo (state, [&] (float left, float right) { return stage.process (left, right, 1.0f); });
 }
 
-void color (benchmark::State& state)
+// A block-wise stereo stage, fed each block in place.
+template <typename Process>
+void inPlaceStereo (benchmark::State& state, Process&& process)
 {
-    const auto shape = colorShape (1.0f);
-    perSampleStereo (state,
-                     [&] (float left, float right) {
-                         return StereoSample { processColor (left, shape), processColor (right, shape) };
-                     });
-}
-
-void space (benchmark::State& state)
-{
-    SpaceStage stage;
-    stage.prepare (kSampleRate, kBlockSize);
-
     Sink sink;
     auto block = 0;
     for (auto _ : state)
     {
         std::copy_n (inLeft (block), kBlockSize, sink.left());
         std::copy_n (inRight (block), kBlockSize, sink.right());
-        Bench::measuredBlock ([&] { stage.process (sink.left(), sink.right(), kBlockSize, 1.0f, 1.0f); });
+        Bench::measuredBlock ([&] { process (sink.left(), sink.right()); });
         sink.keep();
         ++block;
     }
     reportPerSample (state);
+}
+
+void color (benchmark::State& state)
+{
+    ColorStage stage;
+    stage.prepare (kSampleRate);
+    const auto shape = colorShape (1.0f);
+    inPlaceStereo (state,
+                   [&] (float* left, float* right) { stage.process (left, right, kBlockSize, shape); });
+}
+
+void space (benchmark::State& state)
+{
+    SpaceStage stage;
+    stage.prepare (kSampleRate, kBlockSize);
+    inPlaceStereo (state,
+                   [&] (float* left, float* right) { stage.process (left, right, kBlockSize, 1.0f, 1.0f); });
 }
 
 void output (benchmark::State& state)
@@ -291,7 +298,7 @@ void Bench::registerStageBenchmarks()
     add ("Stage/ToneFilter", toneFilters);
     add ("Stage/MotionStage", stereoStage<MotionStage>);
     add ("Stage/DiffuseStage", stereoStage<DiffuseStage>);
-    add ("Stage/processColor", color);
+    add ("Stage/ColorStage", color);
     add ("Stage/SpaceStage", space);
     add ("Stage/OutputStage", output);
 }

@@ -40,6 +40,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
     toneLowPass.prepare (sampleRate, scratchSamples);
     motionStage.prepare (sampleRate, scratchSamples);
     diffuseStage.prepare (sampleRate, scratchSamples);
+    colorStage.prepare (sampleRate);
     spaceStage.prepare (sampleRate, scratchSamples);
     outputStage.prepare (sampleRate, scratchSamples);
     outputStage.setTargets (EngineMath::unitValue (initial.mix), outputGain (initial), outputPower (initial),
@@ -74,6 +75,7 @@ void Engine::reset (bool clearCapture) noexcept
     toneLowPass.reset();
     motionStage.reset();
     diffuseStage.reset();
+    colorStage.reset();
     spaceStage.reset();
     driftPhase = 0.0;
     if (clearCapture)
@@ -273,12 +275,13 @@ void Engine::renderSpan (int start, int end, double bpm, const ColorShape& color
 
         const auto moved = motionStage.process (left, right, amounts.motion);
         const auto diffused = diffuseStage.process (moved.left, moved.right, amounts.diffuse);
-        wetLeft[i] = processColor (diffused.left, color);
-        wetRight[i] = processColor (diffused.right, color);
+        wetLeft[i] = diffused.left;
+        wetRight[i] = diffused.right;
 
         if (! frozen)
             capture.write (inLeft, inRight, feedbackSource.left, feedbackSource.right, captureFeedback);
     }
+    colorStage.process (wetLeft + start, wetRight + start, end - start, color);
 }
 
 void Engine::runStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept

@@ -44,8 +44,8 @@ struct HostTransport
 };
 
 // The whole block pipeline: input copy, capture, grains, transform crossfade, tone filters, motion,
-// diffusion, color and the capture feedback per sample; then the reverb, width, mix, output and
-// power over the block. Always stereo inside; plain values in, audio out.
+// diffusion and the capture feedback per sample; color over each stretch of constant shape; then the
+// reverb, width, mix, output and power over the block. Always stereo inside; plain values in, audio out.
 //
 // The values arrive once per block. Those that act on the signal directly (the transform crossfade,
 // the motion, diffusion, color and width it scales, the filter cut-offs and the filters' bypass)
@@ -126,6 +126,7 @@ private:
     ToneFilter toneLowPass { ToneFilter::Type::lowPass };
     MotionStage motionStage;
     DiffuseStage diffuseStage;
+    ColorStage colorStage;
     SpaceStage spaceStage;
     OutputStage outputStage;
     ResetFade resetFade;

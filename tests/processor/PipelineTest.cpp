@@ -1,9 +1,11 @@
 #include "support/ProcessorHarness.h"
 #include "support/TestPlayHead.h"
+#include "support/ToneSpectrum.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -162,4 +164,45 @@ TEST (Pipeline, TransformZeroIsTransparentThroughEveryStage)
     const auto block = harness.process (512, kSine);
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_LE (maxDifference (block, channel, start, kSine), 1.0e-6f);
+}
+
+// A bright tone through the smooth cloud with color at full: the saturation adds harmonics, and
+// none of them fold back into the band as inharmonic tones. The tone enters at -12 dBFS; the
+// overlapping grains bring it to about full scale at the saturation.
+TEST (Pipeline, FullColorAddsNoInharmonicTones)
+{
+    const auto tone = ToneSpectrum::onBinFrequency (7000.0, 48000.0);
+    const auto input = [tone] (int, long long i) { return sineAt (i, tone, 48000.0, 0.25f); };
+    for (const auto color : { 0.0f, 100.0f })
+    {
+        ProcessorHarness harness;
+        harness.set ({ { "transform", 100.0f },
+                       { "grainSize", 800.0f },
+                       { "smooth", 100.0f },
+                       { "density", 6.0f },
+                       { "jitter", 0.0f },
+                       { "spread", 0.0f },
+                       { "position", 0.0f },
+                       { "drift", 0.0f },
+                       { "reverse", 0.0f },
+                       { "space", 0.0f },
+                       { "output", -12.0f },
+                       { "color", color } });
+        harness.run (400, input); // past the first grains' fade in
+
+        std::vector<float> left;
+        while (left.size() < static_cast<size_t> (ToneSpectrum::kLength))
+        {
+            const auto block = harness.process (512, input);
+            left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
+        }
+        const auto energies = ToneSpectrum::measure (left.data(), tone, 48000.0);
+        std::printf ("color %3.0f through the cloud: harmonics %6.1f dB, inharmonic %6.1f dB\n",
+                     static_cast<double> (color), energies.harmonicsDb, energies.inharmonicDb);
+        EXPECT_LE (energies.inharmonicDb, -70.0) << color;
+        if (color > 0.0f)
+        {
+            EXPECT_GT (energies.harmonicsDb, -25.0);
+        }
+    }
 }
