@@ -56,14 +56,17 @@ TEST (ColorStage, SteadyInputsSettleOnTheCurve)
 {
     // Full scale stays at full scale; half scale at full amount comes out at 0.906.
     EXPECT_NEAR (plainCurve (0.5, 1.0f), 0.906, 0.0005);
-    for (const auto amount : { 1.0f, 0.5f, 3.0f })
-        for (const auto x : { 1.0f, -1.0f, 0.5f, -0.5f, 0.1f, 0.0f })
-        {
-            const auto out = runStage (
-                48000.0, 4096, [x] (int) { return x; }, [amount] (int) { return amount; });
-            EXPECT_NEAR (out.left.back(), plainCurve (x, amount), 2.0e-5) << x << " at " << amount;
-            EXPECT_NEAR (out.right.back(), plainCurve (-x, amount), 2.0e-5) << x << " at " << amount;
-        }
+    for (const auto rate : { 48000.0, 8000.0, 50001.0, 96000.0, 192000.0, 768000.0 })
+        for (const auto amount : { 1.0f, 0.5f, 3.0f })
+            for (const auto x : { 1.0f, -1.0f, 0.5f, -0.5f, 0.1f, 0.0f })
+            {
+                const auto out = runStage (
+                    rate, 4096, [x] (int) { return x; }, [amount] (int) { return amount; });
+                EXPECT_NEAR (out.left.back(), plainCurve (x, amount), 2.0e-5)
+                    << x << " at " << amount << ", " << rate;
+                EXPECT_NEAR (out.right.back(), plainCurve (-x, amount), 2.0e-5)
+                    << x << " at " << amount << ", " << rate;
+            }
 }
 
 TEST (ColorStage, InactiveAmountsAreBitTransparent)
