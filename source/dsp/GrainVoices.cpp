@@ -74,7 +74,10 @@ HWY_INLINE StereoSample RenderGroups (D df, GrainVoices& voices, const float* le
             const auto envelopeAt = [&] (decltype (age) ageNow)
             {
                 const auto offset = hn::Min (ageNow, hn::Sub (hn::Sub (length, one), ageNow));
-                return hn::IfThenElse (hn::RebindMask (df, hn::Lt (offset, fade)),
+                const auto fading = hn::Lt (offset, fade);
+                if (hn::AllFalse (di, fading))
+                    return unity;
+                return hn::IfThenElse (hn::RebindMask (df, fading),
                                        fadeGains (df, hn::ConvertTo (df, offset), hn::ConvertTo (df, fade)),
                                        unity);
             };
