@@ -274,8 +274,7 @@ StereoSample GrainEngine::renderGrains (const CaptureBuffer& capture) noexcept
     const auto& buffer = capture.getBuffer();
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (1);
-    return voiceLoop == VoiceLoop::lanes ? renderVoices (voices, left, right, buffer.getNumSamples())
-                                         : renderVoicesScalar (voices, left, right, buffer.getNumSamples());
+    return renderVoiceLoop (voices, left, right, buffer.getNumSamples());
 }
 
 std::array<GrainEngine::Grain, GrainEngine::kMaxGrains> GrainEngine::getGrains() const noexcept

@@ -94,7 +94,10 @@ public:
         lanes,
         scalarReference
     };
-    void setVoiceLoop (VoiceLoop loop) noexcept { voiceLoop = loop; }
+    void setVoiceLoop (VoiceLoop loop) noexcept
+    {
+        renderVoiceLoop = loop == VoiceLoop::lanes ? chooseVoiceLanes() : &renderVoicesScalar;
+    }
 
     int countActiveGrains() const noexcept { return voices.active; }
     std::array<Grain, kMaxGrains> getGrains() const noexcept;
@@ -121,7 +124,7 @@ private:
 
     // Voices, in slot order
     GrainVoices voices;
-    VoiceLoop voiceLoop = VoiceLoop::lanes;
+    VoiceRenderer renderVoiceLoop = chooseVoiceLanes();
 
     // Scheduler and generator
     int samplesUntilNextGrain = 0;

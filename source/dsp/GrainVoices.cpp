@@ -32,27 +32,28 @@ HWY_INLINE V fadeGains (D d, V offset, V fade)
     return hn::Mul (sine, sine);
 }
 
-StereoSample RenderLanes (GrainVoices& voices, const float* left, const float* right, int ringLength)
+// Lane k of the partial sums adds slots k, k + 8, k + 16 ... in that order, whatever the width of
+// `df`. A vector of slots at or past slotEnd is left out: its idle lanes would only add zeros.
+template <class D>
+HWY_INLINE StereoSample RenderGroups (D df, GrainVoices& voices, const float* left, const float* right,
+                                      int ringLength)
 {
-    const hn::CappedTag<float, GrainVoices::kGroup> df;
-    const hn::RebindToSigned<decltype (df)> di;
+    const hn::RebindToSigned<D> di;
     const auto lanes = static_cast<int> (hn::Lanes (df));
 
     const auto ring = hn::Set (di, ringLength);
     const auto zero = hn::Zero (di);
     const auto one = hn::Set (di, 1);
     const auto unity = hn::Set (df, 1.0f);
-    const auto groupEnd =
-        (voices.slotEnd + GrainVoices::kGroup - 1) / GrainVoices::kGroup * GrainVoices::kGroup;
+    const auto slotEnd = voices.slotEnd;
 
-    // Lane k of the partial sums adds slots k, k + 8, k + 16 ... in that order, for every width.
     alignas (64) std::array<float, GrainVoices::kGroup> partialLeft {};
     alignas (64) std::array<float, GrainVoices::kGroup> partialRight {};
     for (int part = 0; part < GrainVoices::kGroup; part += lanes)
     {
         auto sumLeft = hn::Zero (df);
         auto sumRight = hn::Zero (df);
-        for (auto slot = part; slot < groupEnd; slot += GrainVoices::kGroup)
+        for (auto slot = part; slot < slotEnd; slot += GrainVoices::kGroup)
         {
             const auto at = static_cast<size_t> (slot);
             const auto index = hn::Load (di, voices.index.data() + at);
@@ -70,10 +71,21 @@ StereoSample RenderLanes (GrainVoices& voices, const float* left, const float* r
             const auto age = hn::Load (di, voices.age.data() + at);
             const auto length = hn::Load (di, voices.length.data() + at);
             const auto fade = hn::Load (di, voices.fade.data() + at);
-            const auto offset = hn::Min (age, hn::Sub (hn::Sub (length, one), age));
+            const auto envelopeAt = [&] (decltype (age) ageNow)
+            {
+                const auto offset = hn::Min (ageNow, hn::Sub (hn::Sub (length, one), ageNow));
+                const auto fading = hn::Lt (offset, fade);
+                if (hn::AllFalse (di, fading))
+                    return unity;
+                return hn::IfThenElse (hn::RebindMask (df, fading),
+                                       fadeGains (df, hn::ConvertTo (df, offset), hn::ConvertTo (df, fade)),
+                                       unity);
+            };
+            // The gain worked out at the previous sample, unless the ages were set since.
             const auto envelope =
-                hn::IfThenElse (hn::RebindMask (df, hn::Lt (offset, fade)),
-                                fadeGains (df, hn::ConvertTo (df, offset), hn::ConvertTo (df, fade)), unity);
+                hn::AllTrue (di, hn::Eq (age, hn::Load (di, voices.envelopeAge.data() + at)))
+                    ? hn::Load (df, voices.envelope.data() + at)
+                    : envelopeAt (age);
             sampleLeft = hn::Mul (sampleLeft, envelope);
             sampleRight = hn::Mul (sampleRight, envelope);
             sumLeft = hn::Add (sumLeft, hn::Mul (sampleLeft, hn::Load (df, voices.gainLeft.data() + at)));
@@ -86,6 +98,8 @@ StereoSample RenderLanes (GrainVoices& voices, const float* left, const float* r
             hn::Store (moved, di, voices.index.data() + at);
             const auto older = hn::Add (age, hn::Abs (step));
             hn::Store (older, di, voices.age.data() + at);
+            hn::Store (envelopeAt (older), df, voices.envelope.data() + at);
+            hn::Store (older, di, voices.envelopeAge.data() + at);
 
             // Idle lanes never reach their length of 1, so only ending grains show here.
             if (! hn::AllTrue (di, hn::Lt (older, length)))
@@ -100,6 +114,15 @@ StereoSample RenderLanes (GrainVoices& voices, const float* left, const float* r
     const auto total = [] (const std::array<float, GrainVoices::kGroup>& p)
     { return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7])); };
     return { total (partialLeft), total (partialRight) };
+}
+
+StereoSample RenderLanes (GrainVoices& voices, const float* left, const float* right, int ringLength)
+{
+    // Few grains, all in the lowest slots, as at the defaults: four lanes read half the frames.
+    constexpr size_t kNarrow = GrainVoices::kGroup / 2;
+    if (voices.slotEnd <= static_cast<int> (kNarrow))
+        return RenderGroups (hn::CappedTag<float, kNarrow>(), voices, left, right, ringLength);
+    return RenderGroups (hn::CappedTag<float, GrainVoices::kGroup>(), voices, left, right, ringLength);
 }
 } // namespace orvane::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -148,6 +171,8 @@ void GrainVoices::start (int slot, double position, bool reverse, int grainLengt
     fadeLength[at] = grainFadeLength;
     gainLeft[at] = left;
     gainRight[at] = right;
+    envelope[at] = 0.0f; // a fade always starts from silence
+    envelopeAge[at] = 0;
     ++active;
     slotEnd = std::max (slotEnd, slot + 1);
 }
@@ -166,8 +191,18 @@ void GrainVoices::stop (int slot) noexcept
     fadeLength[at] = 1;
     gainLeft[at] = 0.0f;
     gainRight[at] = 0.0f;
+    envelope[at] = 0.0f;
+    envelopeAge[at] = 0;
     while (slotEnd > 0 && step[static_cast<size_t> (slotEnd - 1)] == 0)
         --slotEnd;
+}
+
+VoiceRenderer chooseVoiceLanes() noexcept
+{
+    // What Highway's first dispatch would do, done here so that later calls go straight to the
+    // lanes rather than asking the shared library for its choice every time.
+    hwy::GetChosenTarget().Update (hwy::SupportedTargets());
+    return &HWY_DYNAMIC_DISPATCH (orvane::RenderLanes);
 }
 
 StereoSample renderVoices (GrainVoices& voices, const float* left, const float* right,

@@ -30,6 +30,10 @@ struct GrainVoices
     alignas (64) Lanes<std::int32_t> fade {};
     alignas (64) Lanes<float> gainLeft {}; // pan and level, without the envelope
     alignas (64) Lanes<float> gainRight {};
+    // The envelope's gain at age envelopeAge, worked out one sample ahead so that its long chain of
+    // arithmetic stays off the path from the capture to the output.
+    alignas (64) Lanes<float> envelope {};
+    alignas (64) Lanes<std::int32_t> envelopeAge {};
     Lanes<std::int32_t> fadeLength {}; // the fade as the burst asked for it, before that limit
 
     int active = 0;
@@ -53,3 +57,8 @@ StereoSample renderVoices (GrainVoices& voices, const float* left, const float* 
                            int ringLength) noexcept;
 StereoSample renderVoicesScalar (GrainVoices& voices, const float* left, const float* right,
                                  int ringLength) noexcept;
+
+using VoiceRenderer = StereoSample (*) (GrainVoices&, const float*, const float*, int);
+// renderVoices as a plain function pointer, chosen once outside the audio thread: a call through it
+// costs no more than the call itself.
+VoiceRenderer chooseVoiceLanes() noexcept;

@@ -1,7 +1,9 @@
 #include "dsp/GrainVoices.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 #include <vector>
 
 namespace
@@ -104,6 +106,45 @@ TEST (GrainVoiceLanes, FollowTheScalarLoopForEveryVoiceCount)
             EXPECT_GT (ended, 0) << c.name << ", " << c.count << ": grains must end within the render";
         }
     }
+}
+
+// Every instruction set this processor has must render the same bits: the lanes
+// add in groups of eight whatever their width, and leave out only vectors of idle slots.
+TEST (GrainVoiceLanes, RenderTheSameBitsWithEveryInstructionSet)
+{
+    const Ring ring;
+    const auto render = [&ring]
+    {
+        const auto renderLanes = chooseVoiceLanes();
+        std::vector<float> out;
+        for (const auto& c : voiceCases())
+        {
+            auto voices = voicesFor (c);
+            for (int sample = 0; sample < kSamples; ++sample)
+            {
+                const auto sum = renderLanes (voices, ring.left.data(), ring.right.data(), kRingLength);
+                out.push_back (sum.left);
+                out.push_back (sum.right);
+            }
+        }
+        return out;
+    };
+
+    const auto targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_GT (targets.size(), 1u) << "a single instruction set compares nothing";
+    std::vector<float> first;
+    for (const auto target : targets)
+    {
+        hwy::SetSupportedTargetsForTest (target);
+        const auto rendered = render();
+        if (first.empty())
+            first = rendered;
+        else
+            EXPECT_EQ (std::memcmp (rendered.data(), first.data(), first.size() * sizeof (float)), 0)
+                << hwy::TargetName (target) << " against " << hwy::TargetName (targets.front());
+    }
+    hwy::SetSupportedTargetsForTest (0);
+    chooseVoiceLanes();
 }
 
 TEST (GrainVoiceLanes, IdleSlotsAddNothingAndStartedOnesCountUntilTheyEnd)
