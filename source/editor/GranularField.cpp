@@ -71,6 +71,12 @@ ParticleSizes sizesOf (const GrainParticle& p, const GranularField::Controls& co
     return { unit, unit * (2.0f * smooth + 3.4f), unit * (0.45f * smooth + 1.55f) };
 }
 
+// The radius of the glow behind the particles.
+float backGlowRadius (juce::Rectangle<float> plot, const GranularField::Controls& controls)
+{
+    return 0.5f * (0.34f * controls.transform * 0.01f + 1.14f) * std::min (plot.getWidth(), plot.getHeight());
+}
+
 // The source's radius, and how far its glow reaches.
 float sourceRadius (const GranularField::Controls& controls, float unitScale)
 {
@@ -283,8 +289,7 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame)
 
     const auto centre = layout.plot.getCentre();
     const auto transform = controls.transform * 0.01f;
-    const auto glowRadius =
-        0.5f * (0.34f * transform + 1.14f) * std::min (layout.plot.getWidth(), layout.plot.getHeight());
+    const auto glowRadius = backGlowRadius (layout.plot, controls);
     const StillKey stillKey { layout.plot, s, ink.opacity, controls };
     backGlow.draw (g, pixelScale, circle (centre, glowRadius), stillKey,
                    [&] (juce::Graphics& layer) {
@@ -312,20 +317,25 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame)
 juce::Rectangle<int> GranularField::particleArea (const Frame& frame) const
 {
     const auto& controls = frame.controls;
-    const auto plot = layoutFor (frame.fieldBounds, frame.unitScale).plot;
+    const auto s = frame.unitScale;
+    const auto plot = layoutFor (frame.fieldBounds, s).plot;
+    const auto centre = plot.getCentre();
+    // The glows behind the particles and around the source are placed whole: the software renderer
+    // copies an image that its repaint area cuts far more slowly than one it holds whole.
+    auto area = circle (centre, backGlowRadius (plot, controls))
+                    .getUnion (circle (centre, sourceReach (controls, s)));
     const auto withTrails = controls.feedback * 0.01f > 0.02f;
-    juce::Rectangle<float> area;
     for (int i = 0; i < visibleParticleCount (controls.density); ++i)
     {
         const auto& p = particles[static_cast<size_t> (i)];
-        const auto sizes = sizesOf (p, controls, frame.unitScale);
+        const auto sizes = sizesOf (p, controls, s);
         area = area.getUnion (circle (toPlot (plot, p.position), sizes.glow));
         if (withTrails)
             for (const auto& point : p.trail)
                 area = area.getUnion (circle (toPlot (plot, point), sizes.glow));
     }
     // Trails are counted at the glow's size, and images reach a pixel beyond the shapes they hold.
-    return area.isEmpty() ? juce::Rectangle<int>() : area.getSmallestIntegerContainer().expanded (3);
+    return area.getSmallestIntegerContainer().expanded (3);
 }
 
 void GranularField::paintTitleRow (juce::Graphics& g, const Frame& frame, const juce::Font& font,

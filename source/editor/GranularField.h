@@ -145,8 +145,8 @@ public:
     // the power level is at or below 0.002; below 1 the whole field is dimmed by it.
     void paint (juce::Graphics& g, const Frame& frame);
 
-    // Where paint draws the particles and their trails for this frame, in the frame's coordinates:
-    // what changes as they move while nothing else does.
+    // Where paint places the particles with their trails and the glows they move between, in the
+    // frame's coordinates: what changes as they move while nothing else does.
     juce::Rectangle<int> particleArea (const Frame& frame) const;
 
     const std::vector<GrainParticle>& getParticles() const noexcept { return particles; }
