@@ -12,6 +12,9 @@ constexpr float kDrivePerAmount = 5.0f;
 constexpr float kMinimumNormaliser = 0.001f;
 constexpr double kFadeSeconds = 0.005;
 
+// Far beyond any signal, yet far enough from the float limit that the filters' sums cannot overflow.
+constexpr float kLargestSample = 1.0e30f;
+
 // Rates from which the fold guard runs, and the band it keeps.
 constexpr double kFoldGuardFromRate = 50000.0;
 constexpr double kAudioBandTop = 22000.0;
@@ -157,12 +160,14 @@ void ColorStage::fadeChunk (float* left, float* right, int count, bool towardsSa
 
 void ColorStage::saturateChunk (float* left, float* right, int count, const ColorShape& shape) noexcept
 {
-    // A non-finite sample would stay in the filters for good.
+    // A non-finite sample, or one whose sums overflow, would stay in the filters for good.
+    const auto bounded = [] (float x)
+    { return std::isfinite (x) ? std::clamp (x, -kLargestSample, kLargestSample) : 0.0f; };
     for (int i = 0; i < count; ++i)
     {
         const auto index = static_cast<size_t> (i);
-        lowered.left[index] = std::isfinite (left[i]) ? left[i] : 0.0f;
-        lowered.right[index] = std::isfinite (right[i]) ? right[i] : 0.0f;
+        lowered.left[index] = bounded (left[i]);
+        lowered.right[index] = bounded (right[i]);
     }
 
     upFirst.upsample (lowered.left.data(), lowered.right.data(), count, raised.left.data(),

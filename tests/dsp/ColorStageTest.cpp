@@ -212,3 +212,30 @@ TEST (ColorStage, NonFiniteSamplesDoNotStickInTheFilters)
         plainCurve (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0 * 4000.0), 1.0f),
         0.3);
 }
+
+// Finite samples near the float limit overflow inside the filters' sums unless they are bounded on
+// the way in; the resulting NaN would then stay in the filters as long as the stage sounds.
+TEST (ColorStage, HugeFiniteSamplesDoNotStickInTheFilters)
+{
+    constexpr auto kLargest = std::numeric_limits<float>::max();
+    for (const auto huge : { 1.0e30f, kLargest, -kLargest })
+    {
+        const auto out = runStage (
+            48000.0, 4096,
+            [huge] (int i)
+            {
+                if (i >= 100 && i < 110)
+                    return i % 2 == 0 ? huge : -huge;
+                return 0.5f * sine (440.0, 48000.0, i);
+            },
+            [] (int) { return 1.0f; }, 64);
+        for (int i = 1024; i < 4096; ++i)
+            ASSERT_TRUE (std::isfinite (out.left[static_cast<size_t> (i)])) << i << " after " << huge;
+        EXPECT_NEAR (out.left[4000],
+                     plainCurve (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0 *
+                                                 (4000.0 - 5.454)),
+                                 1.0f),
+                     0.01)
+            << huge;
+    }
+}

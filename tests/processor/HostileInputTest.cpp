@@ -78,6 +78,21 @@ TEST (HostileInput, EveryStageRecoversFromExtremeSamples)
     }
 }
 
+// At a transform just above inaudible, the input reaches the color stage almost unscaled; the largest
+// finite samples must not leave it producing NaN for good.
+TEST (HostileInput, LargestFiniteSamplesAtATouchOfTransformRecover)
+{
+    ProcessorHarness harness;
+    harness.set ({ { "transform", 0.01f }, { "color", 100.0f } });
+    harness.run (20, kMusic);
+    harness.run (2, [] (int c, long long i)
+                 { return (i % 2 == c ? 1.0f : -1.0f) * std::numeric_limits<float>::max(); });
+    harness.run (10, kMusic);
+    const auto output = harness.process (512, kMusic);
+    EXPECT_TRUE (allFinite (output));
+    EXPECT_LT (peakOf (output), 1.0f);
+}
+
 TEST (HostileInput, MaximumFeedbackWithFreezeTogglingStaysBounded)
 {
     ProcessorHarness harness;

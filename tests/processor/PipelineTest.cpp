@@ -206,3 +206,30 @@ TEST (Pipeline, FullColorAddsNoInharmonicTones)
         }
     }
 }
+
+// With mix below 100, the dry signal meets the wet one, which still carries most of the input at a
+// small transform. Color's filters delay the wet path by 5.5 samples at low frequencies and more
+// higher up, and nothing delays the dry one, so the two comb-filter each other: at 48 kHz, transform
+// 5, mix 50 and color 100, tones near 4.2 and 12 kHz come out about 22 dB lower than with color 0,
+// where the near-linear saturation should leave them as they are.
+// Disabled until the dry path is aligned with the color stage's delay.
+TEST (Pipeline, DISABLED_ColorKeepsTheDryAndWetPathsAligned)
+{
+    const auto levelDb = [] (float color, double frequency)
+    {
+        ProcessorHarness harness;
+        harness.set ({ { "transform", 5.0f }, { "mix", 50.0f }, { "color", color } });
+        const auto input = [frequency] (int, long long i) { return sineAt (i, frequency, 48000.0, 0.25f); };
+        harness.run (40, input);
+        auto energy = 0.0;
+        for (int block = 0; block < 20; ++block)
+        {
+            const auto output = harness.process (512, input);
+            for (int i = 0; i < 512; ++i)
+                energy += static_cast<double> (output.getSample (0, i) * output.getSample (0, i));
+        }
+        return 10.0 * std::log10 (energy);
+    };
+    for (auto frequency = 1000.0; frequency <= 12000.0; frequency += 500.0)
+        EXPECT_NEAR (levelDb (100.0f, frequency), levelDb (0.0f, frequency), 1.0) << frequency << " Hz";
+}
