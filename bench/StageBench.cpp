@@ -253,8 +253,8 @@ void color (benchmark::State& state)
     ColorStage stage;
     stage.prepare (kSampleRate);
     const auto shape = colorShape (1.0f);
-    inPlaceStereo (state,
-                   [&] (float* left, float* right) { stage.process (left, right, kBlockSize, shape); });
+    inPlaceStereo (state, [&] (float* left, float* right)
+                   { stage.process (left, right, nullptr, nullptr, kBlockSize, shape); });
 }
 
 void space (benchmark::State& state)
@@ -278,11 +278,10 @@ void output (benchmark::State& state)
     {
         const auto* wetLeft = inLeft (block);
         const auto* wetRight = inRight (block);
-        const auto* dryLeft = inLeft (block + 1);
-        const auto* dryRight = inRight (block + 1);
+        const OutputStage::Dry dry { inLeft (block + 1), inRight (block + 1), inLeft (block + 1),
+                                     inRight (block + 1) };
         Bench::measuredBlock (
-            [&]
-            { stage.process (wetLeft, wetRight, dryLeft, dryRight, sink.left(), sink.right(), kBlockSize); });
+            [&] { stage.process (wetLeft, wetRight, dry, sink.left(), sink.right(), kBlockSize); });
         sink.keep();
         ++block;
     }

@@ -65,7 +65,7 @@ void ColorStage::BiquadCascade::process (float* samples, int length) noexcept
     }
 }
 
-void ColorStage::resetFilters() noexcept
+void ColorStage::Chain::reset() noexcept
 {
     upFirst.reset();
     upSecond.reset();
@@ -103,18 +103,21 @@ void ColorStage::prepare (double sampleRate)
                 section = { c[0], c[1], 0.0f, c[2], 0.0f };
         }
     }
-    foldGuards = { guard, guard };
+    saturating.foldGuards = aligningDry.foldGuards = { guard, guard };
     reset();
 }
 
 void ColorStage::reset() noexcept
 {
-    resetFilters();
+    saturating.reset();
+    aligningDry.reset();
+    dryAligned = false;
     wetShare = 0.0f;
     sounding = false;
 }
 
-void ColorStage::process (float* left, float* right, int count, const ColorShape& shape) noexcept
+void ColorStage::process (float* left, float* right, float* dryLeft, float* dryRight, int count,
+                          const ColorShape& shape) noexcept
 {
     if (! shape.active && ! sounding)
         return;
@@ -124,41 +127,77 @@ void ColorStage::process (float* left, float* right, int count, const ColorShape
         if (! sounding)
         {
             // Saturation starts from silent filters, hidden by the fade in.
-            resetFilters();
+            saturating.reset();
             sounding = true;
         }
         lastShape = shape;
     }
 
+    const auto withDry = dryLeft != nullptr && dryRight != nullptr;
+    if (withDry && ! dryAligned)
+    {
+        // The dry signal's filters start from silence too: under the fade in, or while the mix
+        // starts to let the dry signal in from none.
+        aligningDry.reset();
+        dryAligned = true;
+    }
+    dryAligned = withDry;
+
     for (int start = 0; start < count && sounding; start += kChunk)
     {
         const auto length = std::min (kChunk, count - start);
+        auto* chunkDryLeft = withDry ? dryLeft + start : nullptr;
+        auto* chunkDryRight = withDry ? dryRight + start : nullptr;
         if (shape.active && wetShare >= 1.0f)
-            saturateChunk (left + start, right + start, length, lastShape);
+            runChunk (left + start, right + start, chunkDryLeft, chunkDryRight, length);
         else
-            fadeChunk (left + start, right + start, length, shape.active);
+            fadeChunk (left + start, right + start, chunkDryLeft, chunkDryRight, length, shape.active);
     }
+    if (! sounding)
+        dryAligned = false;
 }
 
-void ColorStage::fadeChunk (float* left, float* right, int count, bool towardsSaturated) noexcept
+void ColorStage::runChunk (float* left, float* right, float* dryLeft, float* dryRight, int count) noexcept
 {
+    runChain (saturating, left, right, count, &lastShape);
+    if (dryLeft != nullptr)
+        runChain (aligningDry, dryLeft, dryRight, count, nullptr);
+}
+
+void ColorStage::fadeChunk (float* left, float* right, float* dryLeft, float* dryRight, int count,
+                            bool towardsSaturated) noexcept
+{
+    const auto withDry = dryLeft != nullptr;
     std::copy (left, left + count, clean[0].begin());
     std::copy (right, right + count, clean[1].begin());
-    saturateChunk (left, right, count, lastShape);
+    if (withDry)
+    {
+        std::copy (dryLeft, dryLeft + count, clean[2].begin());
+        std::copy (dryRight, dryRight + count, clean[3].begin());
+    }
+    runChunk (left, right, dryLeft, dryRight, count);
 
+    const auto blend = [] (float& sample, float before, float share)
+    { sample = before + (sample - before) * share; };
     for (int i = 0; i < count; ++i)
     {
         wetShare =
             towardsSaturated ? std::min (1.0f, wetShare + fadeStep) : std::max (0.0f, wetShare - fadeStep);
         const auto index = static_cast<size_t> (i);
-        left[i] = clean[0][index] + (left[i] - clean[0][index]) * wetShare;
-        right[i] = clean[1][index] + (right[i] - clean[1][index]) * wetShare;
+        blend (left[i], clean[0][index], wetShare);
+        blend (right[i], clean[1][index], wetShare);
+        if (withDry)
+        {
+            blend (dryLeft[i], clean[2][index], wetShare);
+            blend (dryRight[i], clean[3][index], wetShare);
+        }
     }
     if (! towardsSaturated && wetShare <= 0.0f)
         sounding = false;
 }
 
-void ColorStage::saturateChunk (float* left, float* right, int count, const ColorShape& shape) noexcept
+void ColorStage::runChain (Chain& chain, float* left, float* right, int count,
+                           const ColorShape* curve) noexcept
 {
     // A non-finite sample, or one whose sums overflow, would stay in the filters for good.
     const auto bounded = [] (float x)
@@ -170,28 +209,31 @@ void ColorStage::saturateChunk (float* left, float* right, int count, const Colo
         lowered.right[index] = bounded (right[i]);
     }
 
-    upFirst.upsample (lowered.left.data(), lowered.right.data(), count, raised.left.data(),
-                      raised.right.data());
-    upSecond.upsample (raised.left.data(), raised.right.data(), 2 * count, lowered.left.data(),
-                       lowered.right.data());
-    upThird.upsample (lowered.left.data(), lowered.right.data(), 4 * count, raised.left.data(),
-                      raised.right.data());
+    chain.upFirst.upsample (lowered.left.data(), lowered.right.data(), count, raised.left.data(),
+                            raised.right.data());
+    chain.upSecond.upsample (raised.left.data(), raised.right.data(), 2 * count, lowered.left.data(),
+                             lowered.right.data());
+    chain.upThird.upsample (lowered.left.data(), lowered.right.data(), 4 * count, raised.left.data(),
+                            raised.right.data());
 
-    const auto drive = shape.drive;
-    const auto norm = shape.norm;
-    const auto saturatedShare = kColorMaximumSaturatedShare * shape.amount;
-    for (auto* samples : { raised.left.data(), raised.right.data() })
-        for (int i = 0; i < kOversampling * count; i += 4)
-        {
-            const auto x = loadLanes (samples + i);
-            storeLanes (samples + i, x + (norm * saturate (drive * x) - x) * saturatedShare);
-        }
+    if (curve != nullptr)
+    {
+        const auto drive = curve->drive;
+        const auto norm = curve->norm;
+        const auto saturatedShare = kColorMaximumSaturatedShare * curve->amount;
+        for (auto* samples : { raised.left.data(), raised.right.data() })
+            for (int i = 0; i < kOversampling * count; i += 4)
+            {
+                const auto x = loadLanes (samples + i);
+                storeLanes (samples + i, x + (norm * saturate (drive * x) - x) * saturatedShare);
+            }
+    }
 
-    downThird.downsample (raised.left.data(), raised.right.data(), 4 * count, lowered.left.data(),
-                          lowered.right.data());
-    downSecond.downsample (lowered.left.data(), lowered.right.data(), 2 * count, raised.left.data(),
-                           raised.right.data());
-    foldGuards[0].process (raised.left.data(), 2 * count);
-    foldGuards[1].process (raised.right.data(), 2 * count);
-    downFirst.downsample (raised.left.data(), raised.right.data(), count, left, right);
+    chain.downThird.downsample (raised.left.data(), raised.right.data(), 4 * count, lowered.left.data(),
+                                lowered.right.data());
+    chain.downSecond.downsample (lowered.left.data(), lowered.right.data(), 2 * count, raised.left.data(),
+                                 raised.right.data());
+    chain.foldGuards[0].process (raised.left.data(), 2 * count);
+    chain.foldGuards[1].process (raised.right.data(), 2 * count);
+    chain.downFirst.downsample (raised.left.data(), raised.right.data(), count, left, right);
 }

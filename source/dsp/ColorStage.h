@@ -30,14 +30,20 @@ inline constexpr float kColorMaximumSaturatedShare = 0.82f;
 //
 // An inactive shape leaves the signal untouched, bit for bit. Becoming active or inactive fades
 // between the clean and the saturated signal over 5 ms, so the filters' delay never jumps.
+//
+// The dry signal a mix adds to the saturated one goes through the same filters, without the curve,
+// so that the two stay in phase and do not comb-filter.
 class ColorStage
 {
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Saturates both channels' samples in place.
-    void process (float* left, float* right, int count, const ColorShape& shape) noexcept;
+    // Saturates both channels' samples in place. dryLeft and dryRight, when not null, hold the dry
+    // signal mixed with them later, which is brought in phase with the saturated signal in place;
+    // pass null while no dry signal is heard.
+    void process (float* left, float* right, float* dryLeft, float* dryRight, int count,
+                  const ColorShape& shape) noexcept;
 
 private:
     static constexpr int kOversampling = 8;
@@ -75,16 +81,26 @@ private:
         std::array<float, kChunk * kOversampling> left {}, right {};
     };
 
-    void resetFilters() noexcept;
-    void saturateChunk (float* left, float* right, int count, const ColorShape& shape) noexcept;
-    void fadeChunk (float* left, float* right, int count, bool towardsSaturated) noexcept;
+    // Up to eight times the rate and back down, with or without the curve at the top.
+    struct Chain
+    {
+        HalfbandFilter<4> upFirst { kFirstStage }, downFirst { kFirstStage };
+        HalfbandFilter<2> upSecond { kSecondStage }, downSecond { kSecondStage };
+        HalfbandFilter<1> upThird { kThirdStage }, downThird { kThirdStage };
+        std::array<BiquadCascade, 2> foldGuards;
 
-    HalfbandFilter<4> upFirst { kFirstStage }, downFirst { kFirstStage };
-    HalfbandFilter<2> upSecond { kSecondStage }, downSecond { kSecondStage };
-    HalfbandFilter<1> upThird { kThirdStage }, downThird { kThirdStage };
-    std::array<BiquadCascade, 2> foldGuards;
+        void reset() noexcept;
+    };
+
+    void runChain (Chain& chain, float* left, float* right, int count, const ColorShape* curve) noexcept;
+    void runChunk (float* left, float* right, float* dryLeft, float* dryRight, int count) noexcept;
+    void fadeChunk (float* left, float* right, float* dryLeft, float* dryRight, int count,
+                    bool towardsSaturated) noexcept;
+
+    Chain saturating, aligningDry;
+    bool dryAligned = false; // whether aligningDry has run without a break since the last reset
     Scratch raised, lowered;
-    std::array<std::array<float, kChunk>, 2> clean {};
+    std::array<std::array<float, kChunk>, 4> clean {};
 
     // The share of saturated signal heard, moving by fadeStep a sample towards 1 while a shape is
     // active and towards 0 after; lastShape carries the fade-out.

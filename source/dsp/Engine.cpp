@@ -32,6 +32,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EnginePa
 
     const auto scratchSamples = std::max (maximumBlockSize, kMinimumScratchSamples);
     dryBuffer.setSize (2, scratchSamples, false, false, true);
+    mixDryBuffer.setSize (2, scratchSamples, false, false, true);
     wetBuffer.setSize (2, scratchSamples, false, false, true);
 
     capture.prepare (sampleRate, scratchSamples);
@@ -164,6 +165,8 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
     else
         grainEngine.unlockFromHostGrid();
 
+    mixAddsDry = outputStage.addsDry (EngineMath::unitValue (parameters.mix));
+
     // A pending reset splits the block where its fade-out ends.
     for (int start = 0; start < numSamples;)
     {
@@ -187,8 +190,10 @@ void Engine::process (juce::AudioBuffer<float>& buffer, int inputChannels, int o
 
     outputStage.setTargets (EngineMath::unitValue (parameters.mix), outputGain (parameters),
                             outputPower (parameters), widthFactor (parameters));
-    outputStage.process (wetBuffer.getReadPointer (0), wetBuffer.getReadPointer (1),
-                         dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1),
+    const auto& mixDry = mixAddsDry ? mixDryBuffer : dryBuffer;
+    const OutputStage::Dry dry { mixDry.getReadPointer (0), mixDry.getReadPointer (1),
+                                 dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
+    outputStage.process (wetBuffer.getReadPointer (0), wetBuffer.getReadPointer (1), dry,
                          buffer.getWritePointer (0),
                          outputChannels >= 2 ? buffer.getWritePointer (1) : nullptr, numSamples);
 
@@ -281,7 +286,16 @@ void Engine::renderSpan (int start, int end, double bpm, const ColorShape& color
         if (! frozen)
             capture.write (inLeft, inRight, feedbackSource.left, feedbackSource.right, captureFeedback);
     }
-    colorStage.process (wetLeft + start, wetRight + start, end - start, color);
+    float* mixDryLeft = nullptr;
+    float* mixDryRight = nullptr;
+    if (mixAddsDry)
+    {
+        mixDryLeft = mixDryBuffer.getWritePointer (0, start);
+        mixDryRight = mixDryBuffer.getWritePointer (1, start);
+        std::copy (dryLeft + start, dryLeft + end, mixDryLeft);
+        std::copy (dryRight + start, dryRight + end, mixDryRight);
+    }
+    colorStage.process (wetLeft + start, wetRight + start, mixDryLeft, mixDryRight, end - start, color);
 }
 
 void Engine::runStages (const EngineParameters& parameters, double bpm, int start, int end) noexcept

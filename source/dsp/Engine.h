@@ -115,8 +115,10 @@ private:
     double hostBpm = EngineMath::kFallbackTempo;
     TransportTracker transport;
 
-    // Scratch buffers holding the block's input copy and its processed signal
-    juce::AudioBuffer<float> dryBuffer, wetBuffer;
+    // Scratch buffers holding the block's input copy, the dry signal as the mix adds it (in phase
+    // with the color stage's filters), and the processed signal
+    juce::AudioBuffer<float> dryBuffer, mixDryBuffer, wetBuffer;
+    bool mixAddsDry = false;
 
     // Stages, in pipeline order
     CaptureBuffer capture;

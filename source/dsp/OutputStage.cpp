@@ -26,15 +26,22 @@ void OutputStage::setTargets (float mix, float gain, float power, float widthFac
     powerSmoothed.setTargetValue (power);
 }
 
-void OutputStage::process (const float* wetLeft, const float* wetRight, const float* dryLeft,
-                           const float* dryRight, float* outLeft, float* outRight, int numSamples) noexcept
+bool OutputStage::addsDry (float nextMix) const noexcept
+{
+    return nextMix < 1.0f || mixSmoothed.getCurrentValue() < 1.0f;
+}
+
+void OutputStage::process (const float* wetLeft, const float* wetRight, const Dry& dry, float* outLeft,
+                           float* outRight, int numSamples) noexcept
 {
     const auto run = [=] (auto&& nextMix, auto&& nextGain, auto&& nextPower, auto&& nextWidth)
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto dL = dryLeft[i];
-            const auto dR = dryRight[i];
+            const auto dL = dry.inputLeft[i];
+            const auto dR = dry.inputRight[i];
+            const auto mL = dry.mixLeft[i];
+            const auto mR = dry.mixRight[i];
             const auto mid = (wetLeft[i] + wetRight[i]) * 0.5f;
             const auto side = (wetLeft[i] - wetRight[i]) * 0.5f * nextWidth();
 
@@ -42,9 +49,9 @@ void OutputStage::process (const float* wetLeft, const float* wetRight, const fl
             const auto gain = nextGain();
             const auto power = nextPower();
 
-            outLeft[i] = dL + power * ((dL + mix * (mid + side - dL)) * gain - dL);
+            outLeft[i] = dL + power * ((mL + mix * (mid + side - mL)) * gain - dL);
             if (outRight != nullptr)
-                outRight[i] = dR + power * ((dR + mix * (mid - side - dR)) * gain - dR);
+                outRight[i] = dR + power * ((mR + mix * (mid - side - mR)) * gain - dR);
         }
     };
 

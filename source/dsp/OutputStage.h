@@ -21,9 +21,19 @@ public:
     // (side doubled).
     void setTargets (float mix, float gain, float power, float widthFactor) noexcept;
 
+    // The dry signal twice: as the mix adds it, kept in phase with the processed signal, and as
+    // the power crossfade returns to it, the untouched input. Both may be the same.
+    struct Dry
+    {
+        const float *mixLeft, *mixRight, *inputLeft, *inputRight;
+    };
+
     // Writes outLeft and, when it is not null, outRight. The outputs may alias the dry inputs.
-    void process (const float* wetLeft, const float* wetRight, const float* dryLeft, const float* dryRight,
-                  float* outLeft, float* outRight, int numSamples) noexcept;
+    void process (const float* wetLeft, const float* wetRight, const Dry& dry, float* outLeft,
+                  float* outRight, int numSamples) noexcept;
+
+    // Whether the mix adds any dry signal in the next block, which sets its target to nextMix.
+    bool addsDry (float nextMix) const noexcept;
 
 private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;

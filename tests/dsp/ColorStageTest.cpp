@@ -39,7 +39,7 @@ Stereo runStage (double sampleRate, int length, Signal&& signal, AmountAt&& amou
     for (int start = 0; start < length; start += blockSize)
     {
         const auto count = std::min (blockSize, length - start);
-        stage.process (out.left.data() + start, out.right.data() + start, count,
+        stage.process (out.left.data() + start, out.right.data() + start, nullptr, nullptr, count,
                        colorShape (amountAt (start)));
     }
     return out;
@@ -238,4 +238,35 @@ TEST (ColorStage, HugeFiniteSamplesDoNotStickInTheFilters)
                      0.01)
             << huge;
     }
+}
+
+// The dry signal a mix adds goes through the same filters as the saturated one: at an amount too
+// small to saturate, the two come out the same, from the fade in on, at every frequency.
+TEST (ColorStage, DrySignalStaysInPhaseWithTheSaturatedOne)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+        for (const auto frequency : { 200.0, 4000.0, 15000.0 })
+        {
+            constexpr int kLength = 8192;
+            std::vector<float> left (kLength), right (kLength);
+            for (int i = 0; i < kLength; ++i)
+                left[static_cast<size_t> (i)] = right[static_cast<size_t> (i)] =
+                    0.5f * sine (frequency, rate, i);
+            auto dryLeft = left;
+            auto dryRight = right;
+
+            ColorStage stage;
+            stage.prepare (rate);
+            for (int start = 0; start < kLength; start += 100)
+                stage.process (left.data() + start, right.data() + start, dryLeft.data() + start,
+                               dryRight.data() + start, std::min (100, kLength - start),
+                               colorShape (0.0001f));
+
+            auto worst = 0.0f;
+            for (size_t i = 0; i < static_cast<size_t> (kLength); ++i)
+                worst = std::max (worst, std::abs (left[i] - dryLeft[i]));
+            EXPECT_LT (worst, 1.0e-4f) << frequency << " Hz at " << rate;
+            EXPECT_GT (std::abs (dryLeft[4000] - 0.5f * sine (frequency, rate, 4000)), 1.0e-3f)
+                << "the dry signal is delayed with the saturated one";
+        }
 }

@@ -213,7 +213,7 @@ TEST (Pipeline, FullColorAddsNoInharmonicTones)
 // 5, mix 50 and color 100, tones near 4.2 and 12 kHz come out about 22 dB lower than with color 0,
 // where the near-linear saturation should leave them as they are.
 // Disabled until the dry path is aligned with the color stage's delay.
-TEST (Pipeline, DISABLED_ColorKeepsTheDryAndWetPathsAligned)
+TEST (Pipeline, ColorKeepsTheDryAndWetPathsAligned)
 {
     const auto levelDb = [] (float color, double frequency)
     {
