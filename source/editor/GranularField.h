@@ -1,13 +1,11 @@
 #pragma once
 
 #include "dsp/DisplayFeed.h"
-#include "editor/FieldSprites.h"
 #include "product/ParameterTable.h"
 
 #include <array>
 #include <cmath>
 #include <juce_graphics/juce_graphics.h>
-#include <tuple>
 #include <vector>
 
 // One glowing particle of the granular field. Positions are normalised to the plot (0 to 1); the
@@ -32,8 +30,6 @@ struct GrainParticle
 // source, a title row with the capture, grain and tempo status, and a timeline of the capture window.
 // The particles are the editor's own, seeded from a fixed seed so that the picture starts from the same
 // layout every time the editor opens; only the status line and the timeline's fill read the engine.
-// The glows and the trail dots are placed from images, drawn once for each size, colour and power
-// level, rather than filled as gradients and ellipses on every frame.
 class GranularField
 {
 public:
@@ -58,9 +54,6 @@ public:
         float color = specOf (Param::color).defaultValue;
         float freeze = specOf (Param::freeze).defaultValue;
         int rateSyncIndex = 0; // the rate-sync box's selected index; 0 is the free rate
-
-        bool operator== (const Controls& other) const;
-        bool operator!= (const Controls& other) const { return ! (*this == other); }
 
         // Reads every value through valueOf (Param) -> float, e.g. from the knobs or the parameter tree,
         // as the engine reads its parameters: a NaN counts as the default and anything else is held in
@@ -92,13 +85,6 @@ public:
             controls.freeze = valueOf (Param::freeze);
             controls.rateSyncIndex = juce::roundToInt (valueOf (Param::rateSync));
             return controls;
-        }
-
-    private:
-        auto tied() const
-        {
-            return std::tie (transform, grainSize, grainRate, density, position, jitter, drift, reverse,
-                             spread, feedback, smooth, captureLength, width, color, freeze, rateSyncIndex);
         }
     };
 
@@ -145,10 +131,6 @@ public:
     // the power level is at or below 0.002; below 1 the whole field is dimmed by it.
     void paint (juce::Graphics& g, const Frame& frame);
 
-    // Where paint places the particles with their trails and the glows they move between, in the
-    // frame's coordinates: what changes as they move while nothing else does.
-    juce::Rectangle<int> particleArea (const Frame& frame) const;
-
     const std::vector<GrainParticle>& getParticles() const noexcept { return particles; }
     float getParticlePhase() const noexcept { return particlePhase; }
 
@@ -178,49 +160,13 @@ private:
     void paintTitleRow (juce::Graphics& g, const Frame& frame, const juce::Font& font,
                         juce::Rectangle<float> titleRow, juce::Colour accent, float opacity) const;
     void paintParticles (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> plot,
-                         juce::Colour accent, float opacity, float pixelScale);
-    // The source over its glow: its disc, its ring and its white heart.
-    static void paintSource (juce::Graphics& g, const Frame& frame, juce::Point<float> centre,
-                             juce::Colour accent, float opacity);
+                         juce::Colour accent, float opacity) const;
+    void paintSource (juce::Graphics& g, const Frame& frame, juce::Point<float> centre, juce::Colour accent,
+                      float opacity) const;
     void paintTimeline (juce::Graphics& g, const Frame& frame, const juce::Font& font,
                         juce::Rectangle<float> strip, juce::Colour accent, float opacity) const;
-
-    // What the particles' images are drawn from besides each particle's own size and tint weights.
-    struct SpriteKey
-    {
-        float unitScale = 0.0f, grainSize = 0.0f, smooth = 0.0f, pixelScale = 0.0f;
-        juce::uint32 accent = 0;
-
-        bool operator== (const SpriteKey& other) const
-        {
-            return std::tie (unitScale, grainSize, smooth, pixelScale, accent) ==
-                   std::tie (other.unitScale, other.grainSize, other.smooth, other.pixelScale, other.accent);
-        }
-    };
-
-    // What the glows behind the particles and around the source are drawn from.
-    struct StillKey
-    {
-        juce::Rectangle<float> plot;
-        float unitScale = 0.0f, opacity = 0.0f;
-        Controls controls;
-
-        bool operator== (const StillKey& other) const
-        {
-            return std::tie (plot, unitScale, opacity, controls) ==
-                   std::tie (other.plot, other.unitScale, other.opacity, other.controls);
-        }
-    };
 
     std::vector<GrainParticle> particles;
     float particlePhase = 0.0f; // the shared orbit phase, in radians
     TextFonts fonts;
-    SpriteKey spriteKey;
-    FieldSprites::MovingShapes sprites;
-    FieldSprites::StillLayer<StillKey> backGlow, sourceGlow;
 };
-
-inline bool GranularField::Controls::operator== (const Controls& other) const
-{
-    return tied() == other.tied();
-}

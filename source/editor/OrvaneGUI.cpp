@@ -9,8 +9,7 @@
 namespace
 {
 constexpr auto kDragUndoName = "Edit Orvane";
-// How often a panel in a minimised window looks whether it shows again.
-constexpr int kMinimisedCheckMs = 250;
+constexpr int kTimerIntervalMs = 33;
 
 const ParameterSpec& specAt (std::size_t index)
 {
@@ -31,39 +30,6 @@ void setAlphaIfChanged (juce::Component& component, float alpha)
         component.setAlpha (alpha);
 }
 } // namespace
-
-// A window's minimisation reaches only its top-level component, so while the panel's window is
-// minimised a slow timer asks it whether it shows again.
-class OrvaneGUI::ShowingWatcher : public juce::ComponentMovementWatcher, private juce::Timer
-{
-public:
-    explicit ShowingWatcher (OrvaneGUI& panelToWatch)
-        : juce::ComponentMovementWatcher (&panelToWatch)
-        , panel (panelToWatch)
-    {
-    }
-
-    ~ShowingWatcher() override { stopTimer(); }
-
-    void checkWhileMinimised (bool minimised)
-    {
-        if (! minimised)
-            stopTimer();
-        else if (! isTimerRunning())
-            startTimer (kMinimisedCheckMs);
-    }
-
-    using juce::ComponentMovementWatcher::componentMovedOrResized;
-    using juce::ComponentMovementWatcher::componentVisibilityChanged;
-    void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override { panel.followShowing(); }
-    void componentVisibilityChanged() override { panel.followShowing(); }
-
-private:
-    void timerCallback() override { panel.followShowing(); }
-
-    OrvaneGUI& panel;
-};
 
 OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
     : processor (processorToControl)
@@ -88,29 +54,8 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
             processor.getParameterTree().getRawParameterValue (spec.id);
     powerLevel = plainValue (Param::power) >= 0.5f ? 1.0f : 0.0f;
     shareLight();
-    // Every pixel is painted by the panel's own layers or its controls.
-    setOpaque (true);
-    showingWatcher = std::make_unique<ShowingWatcher> (*this);
-    followShowing();
-}
-
-void OrvaneGUI::followShowing()
-{
-    const auto showing = isShowing();
-    const auto* peer = getPeer();
-    showingWatcher->checkWhileMinimised (! showing && peer != nullptr && peer->isMinimised());
-    if (! showing)
-    {
-        stopTimer();
-        return;
-    }
-    if (! isTimerRunning())
-    {
-        // The particles go on from where they stopped, and everything is shown as it is now.
-        lastTickMs = juce::Time::getMillisecondCounterHiRes();
-        lastFieldLook.reset();
-        startTimer (kTickMs);
-    }
+    lastTickMs = juce::Time::getMillisecondCounterHiRes();
+    startTimer (kTimerIntervalMs);
 }
 
 float OrvaneGUI::plainValue (Param param) const
@@ -131,26 +76,21 @@ PanelPainter::Frame OrvaneGUI::currentFrame() const
                                    plainValue (Param::transform));
 }
 
-GranularField::Frame OrvaneGUI::currentFieldFrame() const
-{
-    // Freeze shows at once, also while the host sends no blocks.
-    auto feed = processor.getDisplayFeed().read();
-    feed.frozen = processor.isFrozen();
-    return { layout.fieldBounds, layout.unitScale, powerLevel, clearFlash, readFieldControls(), feed };
-}
-
 void OrvaneGUI::paint (juce::Graphics& g)
 {
     const auto frame = currentFrame();
+    // Freeze shows at once, also while the host sends no blocks.
+    auto feed = processor.getDisplayFeed().read();
+    feed.frozen = processor.isFrozen();
     panelPainter.paintStaticLayers (g, frame);
-    granularField.paint (g, currentFieldFrame());
+    granularField.paint (
+        g, { layout.fieldBounds, layout.unitScale, powerLevel, clearFlash, readFieldControls(), feed });
     PanelPainter::paintTransformGlow (g, frame);
 }
 
 OrvaneGUI::~OrvaneGUI()
 {
     stopTimer();
-    showingWatcher.reset();
     rateSyncBox.hidePopup();
     for (auto& knob : knobs)
         knob.setLookAndFeel (nullptr);
@@ -396,7 +336,7 @@ void OrvaneGUI::timerCallback()
     // The field moves on every tick. The sections change only with what the panel's painting reads
     // (the light for captions and arcs, the glow's strength and hue); the controls repaint themselves
     // when their values move.
-    repaintField();
+    repaintGrown (layout.fieldBounds, 4);
     const auto frame = currentFrame();
     if (frame != lastSectionFrame)
     {
@@ -405,31 +345,4 @@ void OrvaneGUI::timerCallback()
         repaintGrown (layout.grainEngineBounds, 2);
         repaintGrown (layout.finishingBounds, 2);
     }
-
-    // A minimised window tells only its top-level component; the tick finds out instead.
-    if (! isShowing())
-        followShowing();
-}
-
-void OrvaneGUI::repaintField()
-{
-    const auto fieldFrame = currentFieldFrame();
-    const auto particleArea = granularField.particleArea (fieldFrame);
-    const FieldLook look { fieldFrame.fieldBounds, fieldFrame.unitScale, fieldFrame.powerLevel,
-                           fieldFrame.clearFlash, fieldFrame.controls };
-    if (! (lastFieldLook && *lastFieldLook == look))
-    {
-        lastFieldLook = look;
-        repaintGrown (layout.fieldBounds, 4);
-    }
-    else
-    {
-        // The status line and the timeline's fill and read head follow the engine on their own.
-        const auto fieldLayout = GranularField::layoutFor (layout.fieldBounds, layout.unitScale);
-        const auto margin = 2 + juce::roundToInt (std::ceil (4.0f * layout.unitScale));
-        repaint (lastParticleArea.getUnion (particleArea));
-        repaintGrown (fieldLayout.titleRow, margin);
-        repaintGrown (fieldLayout.timeline, margin);
-    }
-    lastParticleArea = particleArea;
 }

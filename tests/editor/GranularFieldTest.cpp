@@ -9,7 +9,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
-#include <optional>
 
 namespace
 {
@@ -82,7 +81,7 @@ juce::Colour brightestPixel (const juce::Image& image, juce::Rectangle<int> area
     return brightest;
 }
 
-// The software renderer, counting the discs filled with a plain colour and the images placed.
+// The software renderer, recording every filled shape with whether its fill was a plain colour.
 class RecordingContext : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
@@ -102,79 +101,24 @@ public:
         LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
     }
 
-    void drawImage (const juce::Image& image, const juce::AffineTransform& transform) override
-    {
-        ++images;
-        LowLevelGraphicsSoftwareRenderer::drawImage (image, transform);
-    }
-
-    int solidDiscs = 0, images = 0;
+    int solidDiscs = 0;
 
 private:
     bool solidFill = true;
 };
 
-struct Drawn
-{
-    int solidDiscs, images;
-};
-
-Drawn countDrawn (GranularField& field, const GranularField::Frame& frame)
+int countSolidDiscs (GranularField& field, const GranularField::Frame& frame)
 {
     juce::Image image (juce::Image::ARGB, 900, 200, true, juce::SoftwareImageType());
     RecordingContext context (image);
     juce::Graphics g (context);
     field.paint (g, frame);
-    return { context.solidDiscs, context.images };
+    return context.solidDiscs;
 }
 
 bool sameParticles (const std::vector<GrainParticle>& a, const std::vector<GrainParticle>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (GrainParticle)) == 0;
-}
-
-// How two pictures of the same size differ, channel by channel, inside an area and outside it.
-struct PictureDifference
-{
-    struct Part
-    {
-        int largest = 0;   // the largest difference of a channel, in levels
-        int beyondTwo = 0; // how many pixels differ by more than 2 levels
-        double mean = 0.0; // the mean difference of a channel, in levels
-    };
-    Part inside, outside;
-    juce::Image magnified; // the differences, 32 times as bright
-};
-
-PictureDifference compare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    PictureDifference result;
-    result.magnified = juce::Image (juce::Image::RGB, a.getWidth(), a.getHeight(), true);
-    std::array<std::int64_t, 2> sums {}, pixels {};
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const std::array<int, 3> d { std::abs (p.getRed() - q.getRed()),
-                                         std::abs (p.getGreen() - q.getGreen()),
-                                         std::abs (p.getBlue() - q.getBlue()) };
-            const auto bright = [] (int level)
-            { return static_cast<juce::uint8> (std::min (255, 32 * level)); };
-            result.magnified.setPixelAt (x, y, juce::Colour (bright (d[0]), bright (d[1]), bright (d[2])));
-
-            const auto within = area.contains (x, y);
-            auto& part = within ? result.inside : result.outside;
-            const auto most = std::max ({ d[0], d[1], d[2] });
-            part.largest = std::max (part.largest, most);
-            part.beyondTwo += most > 2 ? 1 : 0;
-            sums[within ? 0 : 1] += d[0] + d[1] + d[2];
-            pixels[within ? 0 : 1] += 3;
-        }
-    result.inside.mean =
-        static_cast<double> (sums[0]) / static_cast<double> (std::max<std::int64_t> (1, pixels[0]));
-    result.outside.mean =
-        static_cast<double> (sums[1]) / static_cast<double> (std::max<std::int64_t> (1, pixels[1]));
-    return result;
 }
 } // namespace
 
@@ -392,30 +336,19 @@ TEST (GranularFieldPainting, DensityAndFeedbackSetTheDrawnParticlesAndTrails)
     for (int step = 0; step < 10; ++step)
         field.advanceParticles ({}, 0.033f);
 
-    // Each particle fills its white heart and places its glow and the glow's core; the rest of the
-    // field draws the same whatever the density.
-    std::optional<Drawn> rest;
     for (const auto& [density, particles] : densities)
     {
         EXPECT_EQ (GranularField::visibleParticleCount (density), particles);
         auto frame = frameAt (1.0f);
         frame.controls.density = density;
 
-        // At or below 2 % feedback no trail dot is placed; above it each particle places five.
+        // At or below 2 % feedback no trail dot is drawn; above it each particle draws five.
         frame.controls.feedback = 0.0f;
-        const auto withoutFeedback = countDrawn (field, frame);
-        const Drawn others { withoutFeedback.solidDiscs - particles, withoutFeedback.images - 2 * particles };
-        if (! rest)
-            rest = others;
-        EXPECT_EQ (others.solidDiscs, rest->solidDiscs) << "density " << density;
-        EXPECT_EQ (others.images, rest->images) << "density " << density;
-
+        const auto withoutFeedback = countSolidDiscs (field, frame);
         frame.controls.feedback = 2.0f;
-        EXPECT_EQ (countDrawn (field, frame).images, withoutFeedback.images) << "density " << density;
+        EXPECT_EQ (countSolidDiscs (field, frame), withoutFeedback) << "density " << density;
         frame.controls.feedback = 2.5f;
-        const auto withTrails = countDrawn (field, frame);
-        EXPECT_EQ (withTrails.images, withoutFeedback.images + 5 * particles) << "density " << density;
-        EXPECT_EQ (withTrails.solidDiscs, withoutFeedback.solidDiscs) << "density " << density;
+        EXPECT_EQ (countSolidDiscs (field, frame), withoutFeedback + 5 * particles) << "density " << density;
     }
 }
 
@@ -536,54 +469,5 @@ TEST (GranularFieldParticles, ANaNThenAFiniteValueKeepsEveryPhaseFinite)
         field.advanceParticles (GranularField::Controls::read (read), 0.033f);
         EXPECT_TRUE (isFinite (field)) << "after the finite value";
         EXPECT_NE (field.getParticlePhase(), phaseBefore) << "the animation moves on";
-    }
-}
-
-// The field painted from images looks as it did when every glow was a gradient fill: the references
-// were rendered by that painting, from the same seeded particles after the same steps. The test run
-// keeps the new pictures and their differences, magnified, for review.
-TEST (GranularFieldPainting, MatchesTheGradientPaintedReferences)
-{
-    struct Reference
-    {
-        const char* fileName;
-        GranularField::Controls controls;
-        float unitScale;
-    };
-    auto busy = GranularField::Controls {};
-    busy.density = 6.0f;
-    busy.feedback = 50.0f;
-    auto horizon = EditorPictures::factoryPresetControls ("Event Horizon");
-    horizon.density = 6.0f;
-    const Reference references[] = {
-        { "granular-field-reference-100.png", busy, 1.0f },
-        { "granular-field-reference-150.png", busy, 1.5f },
-        { "granular-field-reference-event-horizon-150.png", horizon, 1.5f },
-    };
-    for (const auto& reference : references)
-    {
-        SCOPED_TRACE (reference.fileName);
-        GranularField field;
-        for (int step = 0; step < 75; ++step)
-            field.advanceParticles (reference.controls, 0.033f);
-        auto frame = frameAt (reference.unitScale, reference.controls);
-        frame.feed = feedWith (3.0, 8.0f, 41);
-        const auto image = render (field, frame);
-        saveScreenshot (image, reference.fileName);
-
-        const auto expected = juce::ImageFileFormat::loadFrom (
-            juce::File (ORVANE_TEST_FIXTURES).getChildFile (reference.fileName));
-        ASSERT_TRUE (expected.isValid());
-        ASSERT_EQ (expected.getBounds(), image.getBounds());
-        const auto difference = compare (image, expected, field.particleArea (frame));
-        saveScreenshot (difference.magnified, juce::String ("difference-") + reference.fileName);
-        // Away from the particles the pictures agree within 2 levels. The moving glows are placed within
-        // an eighth of a pixel of their place, and the framework's radial gradients step three times
-        // a pixel, so a glow's pixel may land one step of its gradient away: up to 16 levels in the
-        // smallest and brightest glows, and less than half a level on average.
-        EXPECT_LE (difference.outside.largest, 2)
-            << difference.outside.beyondTwo << " pixels away from the particles";
-        EXPECT_LE (difference.inside.largest, 16);
-        EXPECT_LT (difference.inside.mean, 0.5);
     }
 }

@@ -15,9 +15,6 @@ public:
     {
     }
 
-    // What was asked for since the last redraw.
-    const juce::RectangleList<int>& dirtyAreas() const noexcept { return dirty; }
-
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {
@@ -136,44 +133,4 @@ const RepaintCase kRepaintCases[] = {
 INSTANTIATE_TEST_SUITE_P (Changes, PanelRepaint, ::testing::ValuesIn (kRepaintCases),
                           [] (const ::testing::TestParamInfo<RepaintCase>& testCase)
                           { return testCase.param.name; });
-
-using PanelTicks = PanelFixture;
-
-// While nothing but the particles moves, a tick repaints where they were and are, and the field's
-// status and timeline rows; the rest of the field and of the panel stay as they are, yet nothing stale
-// is left on the screen.
-TEST_F (PanelTicks, MovingParticlesRepaintOnlyTheirPartOfTheField)
-{
-    panel->stopTimer();
-    set (Param::density, 6.0f);
-    set (Param::feedback, 50.0f);
-    panel->timerCallback();
-
-    auto* screen = new RepaintedScreen (*panel);
-    panel->setCachedComponentImage (screen);
-    screen->redrawDirtyAreas();
-    const auto& layout = panel->getLayout();
-    const auto field = layout.fieldBounds.toNearestInt().expanded (4);
-    for (int tick = 0; tick < 5; ++tick)
-    {
-        panel->timerCallback();
-        juce::Image asked (juce::Image::RGB, panel->getWidth(), panel->getHeight(), true);
-        {
-            juce::Graphics g (asked);
-            g.reduceClipRegion (screen->dirtyAreas());
-            g.fillAll (juce::Colours::white);
-        }
-        const auto black = juce::Image (juce::Image::RGB, panel->getWidth(), panel->getHeight(), true);
-        const auto inField = differingPixels (asked, black, field);
-        EXPECT_GT (inField, 0) << "tick " << tick;
-        EXPECT_EQ (differingPixels (asked, black, panel->getLocalBounds()), inField)
-            << "tick " << tick << ": nothing outside the field";
-        EXPECT_LT (inField, 3 * field.getWidth() * field.getHeight() / 4) << "tick " << tick;
-
-        const auto& shown = screen->redrawDirtyAreas();
-        const auto fullPaint = panel->createComponentSnapshot (panel->getLocalBounds());
-        EXPECT_EQ (differingPixels (shown, fullPaint, panel->getLocalBounds()), 0) << "tick " << tick;
-    }
-    panel->setCachedComponentImage (nullptr);
-}
 } // namespace
