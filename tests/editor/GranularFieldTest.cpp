@@ -471,3 +471,53 @@ TEST (GranularFieldParticles, ANaNThenAFiniteValueKeepsEveryPhaseFinite)
         EXPECT_NE (field.getParticlePhase(), phaseBefore) << "the animation moves on";
     }
 }
+
+// The field as painted from images must look as it did when every glow was a gradient fill: the
+// references were rendered by that painting, from the same seeded particles after the same steps.
+TEST (GranularFieldPainting, MatchesTheGradientPaintedReferences)
+{
+    struct Reference
+    {
+        const char* fileName;
+        GranularField::Controls controls;
+        float unitScale;
+    };
+    auto busy = GranularField::Controls {};
+    busy.density = 6.0f;
+    busy.feedback = 50.0f;
+    auto horizon = EditorPictures::factoryPresetControls ("Event Horizon");
+    horizon.density = 6.0f;
+    const Reference references[] = {
+        { "granular-field-reference-100.png", busy, 1.0f },
+        { "granular-field-reference-150.png", busy, 1.5f },
+        { "granular-field-reference-event-horizon-150.png", horizon, 1.5f },
+    };
+    for (const auto& reference : references)
+    {
+        SCOPED_TRACE (reference.fileName);
+        GranularField field;
+        for (int step = 0; step < 75; ++step)
+            field.advanceParticles (reference.controls, 0.033f);
+        auto frame = frameAt (reference.unitScale, reference.controls);
+        frame.feed = feedWith (3.0, 8.0f, 41);
+        const auto image = render (field, frame);
+        saveScreenshot (image, reference.fileName);
+
+        const auto expected = juce::ImageFileFormat::loadFrom (
+            juce::File (ORVANE_TEST_FIXTURES).getChildFile (reference.fileName));
+        ASSERT_TRUE (expected.isValid());
+        ASSERT_EQ (expected.getBounds(), image.getBounds());
+        int largest = 0, beyondTwo = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto a = image.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                const auto difference =
+                    std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                std::abs (a.getBlue() - b.getBlue()) });
+                largest = std::max (largest, difference);
+                beyondTwo += difference > 2 ? 1 : 0;
+            }
+        EXPECT_LE (largest, 2) << beyondTwo << " pixels differ by more than 2 levels";
+    }
+}
