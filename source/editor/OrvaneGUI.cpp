@@ -10,6 +10,8 @@ namespace
 {
 constexpr auto kDragUndoName = "Edit Orvane";
 constexpr int kTimerIntervalMs = 33;
+// How often a panel in a minimised window looks whether it shows again.
+constexpr int kMinimisedCheckMs = 250;
 
 const ParameterSpec& specAt (std::size_t index)
 {
@@ -30,6 +32,39 @@ void setAlphaIfChanged (juce::Component& component, float alpha)
         component.setAlpha (alpha);
 }
 } // namespace
+
+// A window's minimisation reaches only its top-level component, so while the panel's window is
+// minimised a slow timer asks it whether it shows again.
+class OrvaneGUI::ShowingWatcher : public juce::ComponentMovementWatcher, private juce::Timer
+{
+public:
+    explicit ShowingWatcher (OrvaneGUI& panelToWatch)
+        : juce::ComponentMovementWatcher (&panelToWatch)
+        , panel (panelToWatch)
+    {
+    }
+
+    ~ShowingWatcher() override { stopTimer(); }
+
+    void checkWhileMinimised (bool minimised)
+    {
+        if (! minimised)
+            stopTimer();
+        else if (! isTimerRunning())
+            startTimer (kMinimisedCheckMs);
+    }
+
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override { panel.followShowing(); }
+    void componentVisibilityChanged() override { panel.followShowing(); }
+
+private:
+    void timerCallback() override { panel.followShowing(); }
+
+    OrvaneGUI& panel;
+};
 
 OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
     : processor (processorToControl)
@@ -54,8 +89,26 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
             processor.getParameterTree().getRawParameterValue (spec.id);
     powerLevel = plainValue (Param::power) >= 0.5f ? 1.0f : 0.0f;
     shareLight();
-    lastTickMs = juce::Time::getMillisecondCounterHiRes();
-    startTimer (kTimerIntervalMs);
+    showingWatcher = std::make_unique<ShowingWatcher> (*this);
+    followShowing();
+}
+
+void OrvaneGUI::followShowing()
+{
+    const auto showing = isShowing();
+    const auto* peer = getPeer();
+    showingWatcher->checkWhileMinimised (! showing && peer != nullptr && peer->isMinimised());
+    if (! showing)
+    {
+        stopTimer();
+        return;
+    }
+    if (! isTimerRunning())
+    {
+        // The particles go on from where they stopped.
+        lastTickMs = juce::Time::getMillisecondCounterHiRes();
+        startTimer (kTimerIntervalMs);
+    }
 }
 
 float OrvaneGUI::plainValue (Param param) const
@@ -91,6 +144,7 @@ void OrvaneGUI::paint (juce::Graphics& g)
 OrvaneGUI::~OrvaneGUI()
 {
     stopTimer();
+    showingWatcher.reset();
     rateSyncBox.hidePopup();
     for (auto& knob : knobs)
         knob.setLookAndFeel (nullptr);
@@ -345,4 +399,8 @@ void OrvaneGUI::timerCallback()
         repaintGrown (layout.grainEngineBounds, 2);
         repaintGrown (layout.finishingBounds, 2);
     }
+
+    // A minimised window tells only its top-level component; the tick finds out instead.
+    if (! isShowing())
+        followShowing();
 }

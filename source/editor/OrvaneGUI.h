@@ -15,7 +15,8 @@
 // The main panel below the menu bar: 22 knobs with their value labels, the rate-sync box, the power,
 // freeze and clear buttons and the logo, each bound to its parameter. Every length follows the panel's
 // width; a 33 ms timer brings the brightness up after power-on, dims the labels with the power off,
-// disables RATE while the rate is synced, fades the clear flash and repaints the sections.
+// disables RATE while the rate is synced, fades the clear flash and repaints the sections. The timer
+// runs only while the panel can be seen.
 class OrvaneGUI : public juce::Component, public juce::Timer
 {
 public:
@@ -25,6 +26,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+    // Whether the timer animates the panel; it stops while the panel is hidden, off the desktop or in
+    // a minimised window, and starts again when the panel shows.
+    bool isAnimating() const noexcept { return isTimerRunning(); }
 
     float getUnitScale() const noexcept { return panelUnitScale (getWidth()); }
     // How lit the panel is, 0 (power off) to 1; rises over about half a second after power-on.
@@ -51,6 +56,8 @@ private:
     void refreshValueLabel (std::size_t index);
     // Hands the layout unit and the power level to the look-and-feels.
     void shareLight();
+    // Starts or stops the timer as the panel shows or not.
+    void followShowing();
     void repaintGrown (juce::Rectangle<float> area, int margin);
     float plainValue (Param param) const;
     GranularField::Controls readFieldControls() const;
@@ -83,6 +90,10 @@ private:
 
     // What the panel's own painting showed at the sections' last repaint.
     std::optional<PanelPainter::Frame> lastSectionFrame;
+
+    // Hears of the panel or a parent being shown or hidden and of the panel going on or off the desktop.
+    class ShowingWatcher;
+    std::unique_ptr<ShowingWatcher> showingWatcher;
 
     GranularField granularField;
     PanelPainter panelPainter;

@@ -472,8 +472,8 @@ TEST (GranularFieldParticles, ANaNThenAFiniteValueKeepsEveryPhaseFinite)
     }
 }
 
-// The field as painted from images must look as it did when every glow was a gradient fill: the
-// references were rendered by that painting, from the same seeded particles after the same steps.
+// The field's painting stays within 2 levels of the stored references, rendered by today's gradient
+// painting from the same seeded particles after the same steps: a guard for any faster way to paint.
 TEST (GranularFieldPainting, MatchesTheGradientPaintedReferences)
 {
     struct Reference

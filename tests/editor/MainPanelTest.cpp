@@ -326,6 +326,51 @@ TEST_F (MainPanel, ClearRequestsAClearAndFlashesTheField)
     EXPECT_EQ (ticks, 36) << "about 1.2 s at 33 ms";
 }
 
+// The animation runs only while the panel can be seen: hiding it or the window it sits in, or taking
+// either off the desktop, stops its timer and the particles; showing it again starts them. Leaving the
+// desktop tells a component nothing, so the next tick finds it out.
+TEST_F (MainPanel, AnimationRunsOnlyWhileThePanelShows)
+{
+    const auto phase = [this] { return panel->getGranularField().getParticlePhase(); };
+    const auto movesOn = [&phase]
+    {
+        const auto before = phase();
+        return MessageLoop::runUntil ([&] { return phase() != before; }, 5000);
+    };
+    ASSERT_TRUE (panel->isAnimating());
+    EXPECT_TRUE (movesOn());
+
+    panel->setVisible (false);
+    EXPECT_FALSE (panel->isAnimating());
+    const auto hiddenAt = phase();
+    MessageLoop::settle (200);
+    EXPECT_EQ (phase(), hiddenAt) << "six ticks' time without a tick";
+    panel->setVisible (true);
+    EXPECT_TRUE (panel->isAnimating());
+    EXPECT_TRUE (movesOn());
+
+    const auto stops = [this]
+    { return MessageLoop::runUntil ([this] { return ! panel->isAnimating(); }, 5000); };
+    panel->removeFromDesktop();
+    EXPECT_TRUE (stops());
+
+    juce::Component window;
+    window.setSize (kWidth, kHeight);
+    window.addAndMakeVisible (*panel);
+    EXPECT_FALSE (panel->isAnimating()) << "in a window that is not on the desktop";
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible (true);
+    EXPECT_TRUE (panel->isAnimating());
+    window.setVisible (false);
+    EXPECT_FALSE (panel->isAnimating());
+    window.setVisible (true);
+    EXPECT_TRUE (panel->isAnimating());
+    EXPECT_TRUE (movesOn());
+    window.removeFromDesktop();
+    EXPECT_TRUE (stops());
+    window.removeChildComponent (panel.get());
+}
+
 TEST_F (MainPanel, SpaceTogglesTheButtonsAndTabWalksThePanelInReadingOrder)
 {
     auto& freeze = panel->getFreezeButton();
