@@ -34,6 +34,7 @@ struct Jump
     const char* id;
     float from, to;
     EngineSettings extra {};
+    const char* nameSuffix = "";
 };
 
 // The excess in dB of the worst window after the jump over the louder steady state.
@@ -80,8 +81,15 @@ std::vector<Jump> everyJump()
     }
     // The tone filters stand aside below an audible transform; crossing that line must be smooth too.
     const EngineSettings shutFilters { { "hpf", 3000.0f }, { "lpf", 600.0f } };
-    jumps.push_back ({ "transform", 0.0f, 40.0f, shutFilters });
-    jumps.push_back ({ "transform", 40.0f, 0.0f, shutFilters });
+    jumps.push_back ({ "transform", 0.0f, 40.0f, shutFilters, "PastTheFilterBypass" });
+    jumps.push_back ({ "transform", 40.0f, 0.0f, shutFilters, "PastTheFilterBypass" });
+    // With color sounding, the dry signal the mix lets in runs through the color filters from when the
+    // mix leaves 100 and stops when it is back; at a low transform the two paths carry the same signal.
+    const EngineSettings coherentColor { { "color", 100.0f }, { "transform", 5.0f } };
+    jumps.push_back ({ "mix", 100.0f, 40.0f, coherentColor, "WithColor" });
+    jumps.push_back ({ "mix", 40.0f, 100.0f, coherentColor, "WithColor" });
+    jumps.push_back ({ "color", 0.0f, 100.0f, { { "mix", 40.0f } }, "WithDry" });
+    jumps.push_back ({ "color", 100.0f, 0.0f, { { "mix", 40.0f } }, "WithDry" });
     // The host's bypass switch, which is not in the parameter table.
     jumps.push_back ({ "bypass", 0.0f, 1.0f });
     jumps.push_back ({ "bypass", 1.0f, 0.0f });
@@ -107,5 +115,5 @@ INSTANTIATE_TEST_SUITE_P (EveryParameter, ParameterJump, ::testing::ValuesIn (ev
                           {
                               return std::string (jumpInfo.param.id) +
                                      (jumpInfo.param.from < jumpInfo.param.to ? "Up" : "Down") +
-                                     (jumpInfo.param.extra.empty() ? "" : "PastTheFilterBypass");
+                                     jumpInfo.param.nameSuffix;
                           });
