@@ -62,9 +62,9 @@ TEST (ColorStage, SteadyInputsSettleOnTheCurve)
             {
                 const auto out = runStage (
                     rate, 4096, [x] (int) { return x; }, [amount] (int) { return amount; });
-                EXPECT_NEAR (out.left.back(), plainCurve (x, amount), 2.0e-5)
+                EXPECT_NEAR (out.left.back(), plainCurve (static_cast<double> (x), amount), 2.0e-5)
                     << x << " at " << amount << ", " << rate;
-                EXPECT_NEAR (out.right.back(), plainCurve (-x, amount), 2.0e-5)
+                EXPECT_NEAR (out.right.back(), plainCurve (-static_cast<double> (x), amount), 2.0e-5)
                     << x << " at " << amount << ", " << rate;
             }
 }
@@ -143,7 +143,7 @@ TEST (ColorStage, SlowSignalsFollowThePlainCurve)
             for (int i = kFrom; i < kLength; ++i)
             {
                 const auto d = static_cast<double> (out.left[static_cast<size_t> (i)]) -
-                               plainCurve (sine (100.0, rate, i, delay), 1.0f);
+                               plainCurve (static_cast<double> (sine (100.0, rate, i, delay)), 1.0f);
                 energy += d * d;
             }
             return energy;
