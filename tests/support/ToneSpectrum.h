@@ -45,7 +45,7 @@ inline Energies measure (const float* samples, double frequency, double sampleRa
     juce::dsp::FFT (kOrder).performFrequencyOnlyForwardTransform (data.data(), true);
 
     const auto fundamentalBin = static_cast<int> (std::lround (frequency / sampleRate * kLength));
-    const auto topBin = std::min (kLength / 2, static_cast<int> (bandTop / sampleRate * kLength));
+    const auto topBin = static_cast<int> (std::min (kLength / 2.0, bandTop / sampleRate * kLength));
     double fundamental = 0.0, harmonics = 0.0, inharmonic = 0.0, inharmonicBelow = 0.0;
     for (int bin = 1; bin <= kLength / 2; ++bin)
     {
