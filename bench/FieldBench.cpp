@@ -13,16 +13,23 @@ juce::Rectangle<float> fieldBoundsAt (float scale)
     return { 30.0f * scale, 85.72f * scale, 823.1f * scale, 173.35f * scale };
 }
 
-void fieldRepaint (benchmark::State& state, float scale)
+// The field of a panel of width 1120 × scale with every particle shown, trailing at `feedback`.
+GranularField::Frame busyFrameAt (float scale, float feedback)
 {
     GranularField::Frame frame;
     frame.fieldBounds = fieldBoundsAt (scale);
     frame.unitScale = scale;
     frame.controls.density = 6.0f;
-    frame.controls.feedback = 40.0f;
+    frame.controls.feedback = feedback;
     frame.feed.capturedSamples = 110880;
     frame.feed.sampleRate = 48000.0;
     frame.feed.activeGrains = 24;
+    return frame;
+}
+
+void fieldRepaint (benchmark::State& state, float scale)
+{
+    const auto frame = busyFrameAt (scale, 40.0f);
 
     GranularField field;
     for (int step = 0; step < 30; ++step)
@@ -44,6 +51,31 @@ void fieldRepaint (benchmark::State& state, float scale)
             });
     }
 }
+
+// The images the field keeps after 20 seconds of frames in the largest editor (1840 wide), with every
+// particle shown with its widest glow and longest trail, on a display of `pixelScale`.
+void fieldImages (benchmark::State& state, float pixelScale)
+{
+    auto frame = busyFrameAt (1840.0f / 1120.0f, 100.0f);
+    frame.controls.grainSize = 800.0f;
+    frame.controls.smooth = 100.0f;
+    frame.controls.drift = 100.0f;
+    frame.controls.jitter = 100.0f;
+
+    const auto device = (frame.fieldBounds.expanded (4.0f) * pixelScale).getSmallestIntegerContainer();
+    juce::Image panel (juce::Image::ARGB, device.getRight(), device.getBottom(), true,
+                       juce::SoftwareImageType());
+    GranularField field;
+    for (auto _ : state)
+        for (int step = 0; step < 600; ++step)
+        {
+            field.advanceParticles (frame.controls, 0.033f);
+            juce::Graphics g (panel);
+            g.addTransform (juce::AffineTransform::scale (pixelScale));
+            field.paint (g, frame);
+        }
+    state.counters["imageMiB"] = static_cast<double> (field.imageBytes()) / (1024.0 * 1024.0);
+}
 } // namespace
 
 void Bench::registerFieldBenchmarks()
@@ -53,4 +85,9 @@ void Bench::registerFieldBenchmarks()
         ->Unit (benchmark::kMillisecond);
     add ("Field/repaint150", [] (benchmark::State& state) { fieldRepaint (state, 1.5f); })
         ->Unit (benchmark::kMillisecond);
+    for (const auto& [name, pixelScale] :
+         { std::pair { "Field/images100", 1.0f }, { "Field/images150", 1.5f }, { "Field/images200", 2.0f } })
+        add (name, [pixelScale = pixelScale] (benchmark::State& state) { fieldImages (state, pixelScale); })
+            ->Iterations (1)
+            ->Unit (benchmark::kMillisecond);
 }

@@ -48,6 +48,67 @@ void fillDisc (juce::Graphics& g, juce::Point<float> centre, float radius, juce:
     g.setColour (colour);
     g.fillEllipse (circle (centre, radius));
 }
+
+juce::Point<float> toPlot (juce::Rectangle<float> plot, juce::Point<float> p)
+{
+    return { plot.getX() + plot.getWidth() * p.x, plot.getY() + plot.getHeight() * p.y };
+}
+
+// Images per particle: its glow, the glow's core, and its five trail dots.
+constexpr int kShapesPerParticle = 7;
+
+// A particle's radii: the unit its dots are measured in, its glow's and its core's.
+struct ParticleSizes
+{
+    float unit, glow, core;
+};
+
+ParticleSizes sizesOf (const GrainParticle& p, const GranularField::Controls& controls, float unitScale)
+{
+    const auto smooth = controls.smooth * 0.01f;
+    const auto sizeScale = (0.8f * controls.grainSize / 800.0f + 0.7f) * unitScale;
+    const auto unit = (2.2f * p.sizeWeight + 1.55f) * sizeScale;
+    return { unit, unit * (2.0f * smooth + 3.4f), unit * (0.45f * smooth + 1.55f) };
+}
+
+// A trail dot `age` steps old: the older, the smaller and fainter.
+struct TrailDot
+{
+    float radius, weight;
+};
+
+TrailDot trailDot (size_t age, size_t trailLength, float unit)
+{
+    const auto weight = 0.2f * static_cast<float> (trailLength - age);
+    return { (0.25f * weight + 0.55f) * unit, weight };
+}
+
+// A particle's brightness at the peak of its shimmer, with TRANSFORM full.
+float peakBrightness (const GrainParticle& p)
+{
+    return 0.86f * p.brightnessWeight;
+}
+
+// What the particles' images may take together: about 300 shapes with up to 16 offsets each would
+// take 80 MiB at 200 % in the largest editor with the widest glows.
+constexpr std::size_t kSpriteBudgetBytes = 5u << 20;
+
+// The radius of the glow behind the particles.
+float backGlowRadius (juce::Rectangle<float> plot, const GranularField::Controls& controls)
+{
+    return 0.5f * (0.34f * controls.transform * 0.01f + 1.14f) * std::min (plot.getWidth(), plot.getHeight());
+}
+
+// The source's radius, and how far its glow reaches.
+float sourceRadius (const GranularField::Controls& controls, float unitScale)
+{
+    return (3.2f * controls.transform * 0.01f + 5.8f + 1.5f * controls.feedback * 0.01f) * unitScale;
+}
+
+float sourceReach (const GranularField::Controls& controls, float unitScale)
+{
+    return (1.4f * controls.smooth * 0.01f + 4.1f) * sourceRadius (controls, unitScale);
+}
 } // namespace
 
 GranularField::GranularField()
@@ -243,18 +304,29 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame)
     const auto& controls = frame.controls;
     const auto accent = accentColour (controls.color);
     const auto layout = layoutFor (frame.fieldBounds, s);
+    const auto device =
+        DevicePlacement::at (g.getInternalContext().getPhysicalPixelScaleFactor(), frame.windowPosition);
 
     const auto& textFonts = fontsFor (s);
     paintTitleRow (g, frame, textFonts.title, layout.titleRow, accent, ink.opacity);
 
     const auto centre = layout.plot.getCentre();
     const auto transform = controls.transform * 0.01f;
-    const auto glowDiameter =
-        (0.34f * transform + 1.14f) * std::min (layout.plot.getWidth(), layout.plot.getHeight());
-    fillRadial (g, centre, 0.5f * glowDiameter, ink (accent, 0.042f + 0.045f * transform),
-                ink (accent, 0.0f));
+    const auto glowRadius = backGlowRadius (layout.plot, controls);
+    const StillKey stillKey { layout.plot, s, ink.opacity, controls };
+    backGlow.draw (g, device, circle (centre, glowRadius), stillKey,
+                   [&] (juce::Graphics& layer) {
+                       fillRadial (layer, centre, glowRadius, ink (accent, 0.042f + 0.045f * transform),
+                                   ink (accent, 0.0f));
+                   });
 
-    paintParticles (g, frame, layout.plot, accent, ink.opacity);
+    paintParticles (g, frame, layout.plot, accent, ink.opacity, device);
+
+    const auto reach = sourceReach (controls, s);
+    sourceGlow.draw (
+        g, device, circle (centre, reach), stillKey,
+        [&] (juce::Graphics& layer)
+        { fillRadial (layer, centre, reach, ink (accent, 0.12f * transform + 0.3f), ink (accent, 0.0f)); });
     paintSource (g, frame, centre, accent, ink.opacity);
     paintTimeline (g, frame, textFonts.timeline, layout.timeline, accent, ink.opacity);
 
@@ -263,6 +335,30 @@ void GranularField::paint (juce::Graphics& g, const Frame& frame)
         g.setColour (ink (accent, 0.08f * frame.clearFlash));
         g.fillRoundedRectangle (frame.fieldBounds.reduced (2.0f * s), 10.0f * s);
     }
+}
+
+juce::Rectangle<int> GranularField::particleArea (const Frame& frame) const
+{
+    const auto& controls = frame.controls;
+    const auto s = frame.unitScale;
+    const auto plot = layoutFor (frame.fieldBounds, s).plot;
+    const auto centre = plot.getCentre();
+    // The glows behind the particles and around the source are placed whole: the software renderer
+    // copies an image that its repaint area cuts far more slowly than one it holds whole.
+    auto area = circle (centre, backGlowRadius (plot, controls))
+                    .getUnion (circle (centre, sourceReach (controls, s)));
+    const auto withTrails = controls.feedback * 0.01f > 0.02f;
+    for (int i = 0; i < visibleParticleCount (controls.density); ++i)
+    {
+        const auto& p = particles[static_cast<size_t> (i)];
+        const auto sizes = sizesOf (p, controls, s);
+        area = area.getUnion (circle (toPlot (plot, p.position), sizes.glow));
+        if (withTrails)
+            for (const auto& point : p.trail)
+                area = area.getUnion (circle (toPlot (plot, point), sizes.glow));
+    }
+    // Trails are counted at the glow's size, and images reach a pixel beyond the shapes they hold.
+    return area.getSmallestIntegerContainer().expanded (3);
 }
 
 void GranularField::paintTitleRow (juce::Graphics& g, const Frame& frame, const juce::Font& font,
@@ -283,7 +379,7 @@ void GranularField::paintTitleRow (juce::Graphics& g, const Frame& frame, const 
 }
 
 void GranularField::paintParticles (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> plot,
-                                    juce::Colour accent, float opacity) const
+                                    juce::Colour accent, float opacity, const DevicePlacement& device)
 {
     const Ink ink { opacity };
     const auto& controls = frame.controls;
@@ -291,9 +387,18 @@ void GranularField::paintParticles (juce::Graphics& g, const Frame& frame, juce:
     const auto transform = controls.transform * 0.01f;
     const auto feedback = controls.feedback * 0.01f;
     const auto smooth = controls.smooth * 0.01f;
-    const auto sizeScale = (0.8f * controls.grainSize / 800.0f + 0.7f) * s;
-    const auto toPlot = [&plot] (juce::Point<float> p) {
-        return juce::Point<float> (plot.getX() + plot.getWidth() * p.x, plot.getY() + plot.getHeight() * p.y);
+
+    const SpriteKey key { s, controls.grainSize, controls.smooth, device.scale, accent.getARGB() };
+    if (! (key == spriteKey))
+    {
+        sprites.reset (spriteShapes (controls, s, device.scale), device.scale, kSpriteBudgetBytes);
+        spriteKey = key;
+    }
+    // Each shape is drawn opaque in its image and placed with its strength of this frame.
+    const auto placeShape = [&] (int index, juce::Point<float> centre, float alpha, auto&& paintShape)
+    {
+        g.setOpacity (juce::jlimit (0.0f, 1.0f, alpha) * opacity);
+        sprites.place (g, device, index, centre, paintShape);
     };
 
     const auto count = visibleParticleCount (controls.density);
@@ -302,42 +407,76 @@ void GranularField::paintParticles (juce::Graphics& g, const Frame& frame, juce:
         const auto& p = particles[static_cast<size_t> (i)];
         const auto brightness =
             (0.52f * transform + 0.34f) * p.brightnessWeight * (0.3f * std::sin (p.shimmerPhase) + 0.7f);
-        const auto centre = toPlot (p.position);
-        const auto unitRadius = (2.2f * p.sizeWeight + 1.55f) * sizeScale;
+        const auto centre = toPlot (plot, p.position);
+        const auto sizes = sizesOf (p, controls, s);
         const auto tint = accent.interpolatedWith (juce::Colour (p.tint >= 0.0f ? 0xffff9c5c : 0xff6cd2ff),
                                                    juce::jlimit (0.0f, 0.12f, 0.12f * std::abs (p.tint)));
+        const auto firstShape = i * kShapesPerParticle;
 
         // Grain feedback leaves trails: the older a point, the smaller and fainter its dot.
         if (feedback > 0.02f)
         {
             for (size_t age = p.trail.size(); age-- > 0;)
             {
-                const auto weight = 0.2f * static_cast<float> (p.trail.size() - age);
-                fillDisc (g, toPlot (p.trail[age]), (0.25f * weight + 0.55f) * unitRadius,
-                          ink (tint, 0.14f * brightness * feedback * weight));
+                const auto dot = trailDot (age, p.trail.size(), sizes.unit);
+                const auto radius = dot.radius;
+                placeShape (firstShape + 2 + static_cast<int> (age), toPlot (plot, p.trail[age]),
+                            0.14f * brightness * feedback * dot.weight,
+                            [radius, tint] (juce::Graphics& image, juce::Point<float> at, float scale)
+                            { fillDisc (image, at, radius * scale, tint); });
             }
         }
 
-        fillRadial (g, centre, unitRadius * (2.0f * smooth + 3.4f),
-                    ink (tint, (0.2f * smooth + 0.5f) * brightness), ink (tint, 0.0f));
-        fillRadial (g, centre, unitRadius * (0.45f * smooth + 1.55f),
-                    ink (tint.brighter (0.62f), 0.96f * brightness), ink (tint, 0.0f));
-        fillDisc (g, centre, std::max (0.47f * unitRadius, 0.75f * s),
+        placeShape (firstShape, centre, (0.2f * smooth + 0.5f) * brightness,
+                    [&sizes, tint] (juce::Graphics& image, juce::Point<float> at, float scale)
+                    { fillRadial (image, at, sizes.glow * scale, tint, tint.withAlpha (0.0f)); });
+        placeShape (
+            firstShape + 1, centre, 0.96f * brightness,
+            [&sizes, tint] (juce::Graphics& image, juce::Point<float> at, float scale)
+            { fillRadial (image, at, sizes.core * scale, tint.brighter (0.62f), tint.withAlpha (0.0f)); });
+        // The white heart is too small and too bright to place within a level of where it belongs.
+        fillDisc (g, centre, std::max (0.47f * sizes.unit, 0.75f * s),
                   ink (juce::Colours::white, 1.28f * brightness));
     }
 }
 
+std::vector<FieldSprites::MovingShapes::Shape>
+    GranularField::spriteShapes (const Controls& controls, float unitScale, float pixelScale) const
+{
+    const auto smooth = controls.smooth * 0.01f;
+    // A gradient fades from its strength at the centre to nothing at the rim; a disc's rim goes from
+    // nothing to its full strength within a pixel.
+    const auto ramp = [pixelScale] (float alpha, float radius)
+    { return 255.0f * alpha / std::max (radius * pixelScale, 1.0f); };
+    std::vector<FieldSprites::MovingShapes::Shape> shapes;
+    shapes.reserve (particles.size() * kShapesPerParticle);
+    for (const auto& p : particles)
+    {
+        const auto sizes = sizesOf (p, controls, unitScale);
+        const auto brightness = peakBrightness (p);
+        shapes.push_back ({ sizes.glow, ramp ((0.2f * smooth + 0.5f) * brightness, sizes.glow) });
+        shapes.push_back ({ sizes.core, ramp (0.96f * brightness, sizes.core) });
+        for (size_t age = 0; age < p.trail.size(); ++age)
+        {
+            const auto dot = trailDot (age, p.trail.size(), sizes.unit);
+            shapes.push_back ({ dot.radius, 255.0f * 0.14f * brightness * dot.weight });
+        }
+    }
+    return shapes;
+}
+
+std::size_t GranularField::imageBytes() const
+{
+    return sprites.imageBytes() + backGlow.imageBytes() + sourceGlow.imageBytes();
+}
+
 void GranularField::paintSource (juce::Graphics& g, const Frame& frame, juce::Point<float> centre,
-                                 juce::Colour accent, float opacity) const
+                                 juce::Colour accent, float opacity)
 {
     const Ink ink { opacity };
     const auto& controls = frame.controls;
     const auto s = frame.unitScale;
-    const auto transform = controls.transform * 0.01f;
-    const auto radius = (3.2f * transform + 5.8f + 1.5f * controls.feedback * 0.01f) * s;
-
-    fillRadial (g, centre, (1.4f * controls.smooth * 0.01f + 4.1f) * radius,
-                ink (accent, 0.12f * transform + 0.3f), ink (accent, 0.0f));
+    const auto radius = sourceRadius (controls, s);
 
     g.setGradientFill (juce::ColourGradient (
         ink (juce::Colours::white, 0.98f), centre.translated (-0.25f * radius, -0.25f * radius),

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dsp/DisplayFeed.h"
+#include "editor/FieldSprites.h"
 #include "product/ParameterTable.h"
 
 #include <array>
 #include <cmath>
 #include <juce_graphics/juce_graphics.h>
+#include <tuple>
 #include <vector>
 
 // One glowing particle of the granular field. Positions are normalised to the plot (0 to 1); the
@@ -30,6 +32,8 @@ struct GrainParticle
 // source, a title row with the capture, grain and tempo status, and a timeline of the capture window.
 // The particles are the editor's own, seeded from a fixed seed so that the picture starts from the same
 // layout every time the editor opens; only the status line and the timeline's fill read the engine.
+// The glows and the trail dots are placed from images, drawn once for each size, colour and power
+// level, rather than filled as gradients and ellipses on every frame.
 class GranularField
 {
 public:
@@ -54,6 +58,9 @@ public:
         float color = specOf (Param::color).defaultValue;
         float freeze = specOf (Param::freeze).defaultValue;
         int rateSyncIndex = 0; // the rate-sync box's selected index; 0 is the free rate
+
+        bool operator== (const Controls& other) const;
+        bool operator!= (const Controls& other) const { return ! (*this == other); }
 
         // Reads every value through valueOf (Param) -> float, e.g. from the knobs or the parameter tree,
         // as the engine reads its parameters: a NaN counts as the default and anything else is held in
@@ -86,6 +93,13 @@ public:
             controls.rateSyncIndex = juce::roundToInt (valueOf (Param::rateSync));
             return controls;
         }
+
+    private:
+        auto tied() const
+        {
+            return std::tie (transform, grainSize, grainRate, density, position, jitter, drift, reverse,
+                             spread, feedback, smooth, captureLength, width, color, freeze, rateSyncIndex);
+        }
     };
 
     // Everything one repaint needs besides the particles.
@@ -97,6 +111,9 @@ public:
         float clearFlash = 0.0f; // 1 right after a clear, fading to 0
         Controls controls;
         DisplayFeed::Values feed; // the processor's display feed, read once per frame
+        // Where the frame's origin sits in its window, in the frame's units: the window's origin is on a
+        // whole device pixel, and the images are placed on whole device pixels from there.
+        juce::Point<float> windowPosition;
     };
 
     // Where the parts of the field go, for a field rectangle and the layout unit.
@@ -131,6 +148,13 @@ public:
     // the power level is at or below 0.002; below 1 the whole field is dimmed by it.
     void paint (juce::Graphics& g, const Frame& frame);
 
+    // Where paint places the particles with their trails and the glows they move between, in the
+    // frame's coordinates: what changes as they move while nothing else does.
+    juce::Rectangle<int> particleArea (const Frame& frame) const;
+
+    // What the images the field has drawn so far take, in bytes.
+    std::size_t imageBytes() const;
+
     const std::vector<GrainParticle>& getParticles() const noexcept { return particles; }
     float getParticlePhase() const noexcept { return particlePhase; }
 
@@ -160,13 +184,53 @@ private:
     void paintTitleRow (juce::Graphics& g, const Frame& frame, const juce::Font& font,
                         juce::Rectangle<float> titleRow, juce::Colour accent, float opacity) const;
     void paintParticles (juce::Graphics& g, const Frame& frame, juce::Rectangle<float> plot,
-                         juce::Colour accent, float opacity) const;
-    void paintSource (juce::Graphics& g, const Frame& frame, juce::Point<float> centre, juce::Colour accent,
-                      float opacity) const;
+                         juce::Colour accent, float opacity, const DevicePlacement& device);
+    // The source over its glow: its disc, its ring and its white heart.
+    static void paintSource (juce::Graphics& g, const Frame& frame, juce::Point<float> centre,
+                             juce::Colour accent, float opacity);
     void paintTimeline (juce::Graphics& g, const Frame& frame, const juce::Font& font,
                         juce::Rectangle<float> strip, juce::Colour accent, float opacity) const;
+
+    // What the particles' images are drawn from besides each particle's own size and tint weights.
+    struct SpriteKey
+    {
+        float unitScale = 0.0f, grainSize = 0.0f, smooth = 0.0f, pixelScale = 0.0f;
+        juce::uint32 accent = 0;
+
+        bool operator== (const SpriteKey& other) const
+        {
+            return std::tie (unitScale, grainSize, smooth, pixelScale, accent) ==
+                   std::tie (other.unitScale, other.grainSize, other.smooth, other.pixelScale, other.accent);
+        }
+    };
+
+    // What the glows behind the particles and around the source are drawn from.
+    struct StillKey
+    {
+        juce::Rectangle<float> plot;
+        float unitScale = 0.0f, opacity = 0.0f;
+        Controls controls;
+
+        bool operator== (const StillKey& other) const
+        {
+            return std::tie (plot, unitScale, opacity, controls) ==
+                   std::tie (other.plot, other.unitScale, other.opacity, other.controls);
+        }
+    };
+
+    // The shapes the particles are placed from, in the order paintParticles numbers them.
+    std::vector<FieldSprites::MovingShapes::Shape> spriteShapes (const Controls& controls, float unitScale,
+                                                                 float pixelScale) const;
 
     std::vector<GrainParticle> particles;
     float particlePhase = 0.0f; // the shared orbit phase, in radians
     TextFonts fonts;
+    SpriteKey spriteKey;
+    FieldSprites::MovingShapes sprites;
+    FieldSprites::StillLayer<StillKey> backGlow, sourceGlow;
 };
+
+inline bool GranularField::Controls::operator== (const Controls& other) const
+{
+    return tied() == other.tied();
+}

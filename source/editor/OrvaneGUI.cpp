@@ -9,7 +9,6 @@
 namespace
 {
 constexpr auto kDragUndoName = "Edit Orvane";
-constexpr int kTimerIntervalMs = 33;
 // How often a panel in a minimised window looks whether it shows again.
 constexpr int kMinimisedCheckMs = 250;
 
@@ -89,6 +88,8 @@ OrvaneGUI::OrvaneGUI (OrvaneAudioProcessor& processorToControl)
             processor.getParameterTree().getRawParameterValue (spec.id);
     powerLevel = plainValue (Param::power) >= 0.5f ? 1.0f : 0.0f;
     shareLight();
+    // Every pixel is painted by the panel's own layers or its controls.
+    setOpaque (true);
     showingWatcher = std::make_unique<ShowingWatcher> (*this);
     followShowing();
 }
@@ -105,9 +106,10 @@ void OrvaneGUI::followShowing()
     }
     if (! isTimerRunning())
     {
-        // The particles go on from where they stopped.
+        // The particles go on from where they stopped, and everything is shown as it is now.
         lastTickMs = juce::Time::getMillisecondCounterHiRes();
-        startTimer (kTimerIntervalMs);
+        lastFieldLook.reset();
+        startTimer (kTickMs);
     }
 }
 
@@ -122,22 +124,36 @@ GranularField::Controls OrvaneGUI::readFieldControls() const
     return GranularField::Controls::read ([this] (Param param) { return plainValue (param); });
 }
 
+juce::Point<float> OrvaneGUI::windowPosition() const
+{
+    // The window's peer puts the window's top left on a whole device pixel; below the menu bar the
+    // panel's may fall between two.
+    return getTopLevelComponent()->getLocalPoint (this, juce::Point<float>());
+}
+
 PanelPainter::Frame OrvaneGUI::currentFrame() const
 {
-    return PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
-                                   GranularField::accentColour (plainValue (Param::color)),
-                                   plainValue (Param::transform));
+    auto frame = PanelPainter::frameFor (layout, getLocalBounds().toFloat(), powerLevel,
+                                         GranularField::accentColour (plainValue (Param::color)),
+                                         plainValue (Param::transform));
+    frame.windowPosition = windowPosition();
+    return frame;
+}
+
+GranularField::Frame OrvaneGUI::currentFieldFrame() const
+{
+    // Freeze shows at once, also while the host sends no blocks.
+    auto feed = processor.getDisplayFeed().read();
+    feed.frozen = processor.isFrozen();
+    return { layout.fieldBounds, layout.unitScale, powerLevel, clearFlash, readFieldControls(), feed,
+             windowPosition() };
 }
 
 void OrvaneGUI::paint (juce::Graphics& g)
 {
     const auto frame = currentFrame();
-    // Freeze shows at once, also while the host sends no blocks.
-    auto feed = processor.getDisplayFeed().read();
-    feed.frozen = processor.isFrozen();
     panelPainter.paintStaticLayers (g, frame);
-    granularField.paint (
-        g, { layout.fieldBounds, layout.unitScale, powerLevel, clearFlash, readFieldControls(), feed });
+    granularField.paint (g, currentFieldFrame());
     PanelPainter::paintTransformGlow (g, frame);
 }
 
@@ -390,7 +406,7 @@ void OrvaneGUI::timerCallback()
     // The field moves on every tick. The sections change only with what the panel's painting reads
     // (the light for captions and arcs, the glow's strength and hue); the controls repaint themselves
     // when their values move.
-    repaintGrown (layout.fieldBounds, 4);
+    repaintField();
     const auto frame = currentFrame();
     if (frame != lastSectionFrame)
     {
@@ -403,4 +419,27 @@ void OrvaneGUI::timerCallback()
     // A minimised window tells only its top-level component; the tick finds out instead.
     if (! isShowing())
         followShowing();
+}
+
+void OrvaneGUI::repaintField()
+{
+    const auto fieldFrame = currentFieldFrame();
+    const auto particleArea = granularField.particleArea (fieldFrame);
+    const FieldLook look { fieldFrame.fieldBounds, fieldFrame.unitScale, fieldFrame.powerLevel,
+                           fieldFrame.clearFlash, fieldFrame.controls };
+    if (! (lastFieldLook && *lastFieldLook == look))
+    {
+        lastFieldLook = look;
+        repaintGrown (layout.fieldBounds, 4);
+    }
+    else
+    {
+        // The status line and the timeline's fill and read head follow the engine on their own.
+        const auto fieldLayout = GranularField::layoutFor (layout.fieldBounds, layout.unitScale);
+        const auto margin = 2 + juce::roundToInt (std::ceil (4.0f * layout.unitScale));
+        repaint (lastParticleArea.getUnion (particleArea));
+        repaintGrown (fieldLayout.titleRow, margin);
+        repaintGrown (fieldLayout.timeline, margin);
+    }
+    lastParticleArea = particleArea;
 }

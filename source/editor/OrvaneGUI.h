@@ -11,11 +11,12 @@
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <optional>
+#include <tuple>
 
 // The main panel below the menu bar: 22 knobs with their value labels, the rate-sync box, the power,
 // freeze and clear buttons and the logo, each bound to its parameter. Every length follows the panel's
 // width; a 33 ms timer brings the brightness up after power-on, dims the labels with the power off,
-// disables RATE while the rate is synced, fades the clear flash and repaints the sections. The timer
+// disables RATE while the rate is synced, fades the clear flash and repaints what changed. The timer
 // runs only while the panel can be seen.
 class OrvaneGUI : public juce::Component, public juce::Timer
 {
@@ -27,8 +28,10 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // Whether the timer animates the panel; it stops while the panel is hidden, off the desktop or in
-    // a minimised window, and starts again when the panel shows.
+    // The timer's period: 30 frames a second.
+    static constexpr int kTickMs = 33;
+    // Whether the timer animates the panel; it stops while the panel is hidden, off the desktop or in a
+    // minimised window, and starts again when the panel shows.
     bool isAnimating() const noexcept { return isTimerRunning(); }
 
     float getUnitScale() const noexcept { return panelUnitScale (getWidth()); }
@@ -56,11 +59,16 @@ private:
     void refreshValueLabel (std::size_t index);
     // Hands the layout unit and the power level to the look-and-feels.
     void shareLight();
+    void repaintGrown (juce::Rectangle<float> area, int margin);
+    // Repaints what the field changed in this tick: all of it when more than its particles moved.
+    void repaintField();
     // Starts or stops the timer as the panel shows or not.
     void followShowing();
-    void repaintGrown (juce::Rectangle<float> area, int margin);
     float plainValue (Param param) const;
     GranularField::Controls readFieldControls() const;
+    GranularField::Frame currentFieldFrame() const;
+    // Where the panel's top left sits in its window, which places the painters' images on the device.
+    juce::Point<float> windowPosition() const;
     // What the panel's own painting reads now; paint and the timer both use it.
     PanelPainter::Frame currentFrame() const;
 
@@ -90,6 +98,23 @@ private:
 
     // What the panel's own painting showed at the sections' last repaint.
     std::optional<PanelPainter::Frame> lastSectionFrame;
+
+    // What the field showed besides its particles at its last repaint, and where the particles were.
+    struct FieldLook
+    {
+        juce::Rectangle<float> bounds;
+        float unitScale, powerLevel, clearFlash;
+        GranularField::Controls controls;
+
+        bool operator== (const FieldLook& other) const
+        {
+            return std::tie (bounds, unitScale, powerLevel, clearFlash, controls) ==
+                   std::tie (other.bounds, other.unitScale, other.powerLevel, other.clearFlash,
+                             other.controls);
+        }
+    };
+    std::optional<FieldLook> lastFieldLook;
+    juce::Rectangle<int> lastParticleArea;
 
     // Hears of the panel or a parent being shown or hidden and of the panel going on or off the desktop.
     class ShowingWatcher;

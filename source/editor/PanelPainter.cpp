@@ -206,26 +206,24 @@ void PanelPainter::paintStaticLayers (juce::Graphics& g, const Frame& frame)
         return;
 
     // Drawn at the display's own pixel density, so that a scaled editor stays sharp.
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! (cache.isValid() && pixelScale == cachedPixelScale && panels == cachedPanels))
+    const auto device =
+        DevicePlacement::at (g.getInternalContext().getPhysicalPixelScaleFactor(), frame.windowPosition);
+    if (! (cache.isValid() && device == cachedDevice && panels == cachedPanels))
     {
-        const auto width = juce::roundToInt (std::ceil (static_cast<float> (area.getRight()) * pixelScale));
-        const auto height = juce::roundToInt (std::ceil (static_cast<float> (area.getBottom()) * pixelScale));
+        const auto deviceArea = area.toFloat() * device.scale + device.offset;
+        const auto width = juce::roundToInt (std::ceil (deviceArea.getRight()));
+        const auto height = juce::roundToInt (std::ceil (deviceArea.getBottom()));
         if (cache.getWidth() != width || cache.getHeight() != height)
             cache = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
 
         juce::Graphics layer (cache);
-        layer.addTransform (juce::AffineTransform::scale (pixelScale));
+        layer.addTransform (juce::AffineTransform::scale (device.scale).translated (device.offset));
         paintPanels (layer, panels);
         paintLabels (layer, panels);
         cachedPanels = panels;
-        cachedPixelScale = pixelScale;
+        cachedDevice = device;
     }
-
-    if (pixelScale == 1.0f)
-        g.drawImageAt (cache, 0, 0);
-    else
-        g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / pixelScale));
+    device.place (g, cache, {});
 }
 
 PanelPainter::Frame PanelPainter::frameFor (const PanelLayout& layout, juce::Rectangle<float> localBounds,

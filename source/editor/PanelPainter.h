@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DevicePlacement.h"
 #include "editor/PanelLayout.h"
 
 #include <array>
@@ -45,6 +46,9 @@ public:
         // What the glow adds: the hue the color knob picks and the TRANSFORM knob's value in percent.
         juce::Colour accent;
         float transform = 0.0f;
+        // Where the panel's origin sits in its window, in the panel's units: the cached layers are placed
+        // on whole device pixels from there. Moving the panel repaints it anyway.
+        juce::Point<float> windowPosition;
 
         bool operator== (const Frame& other) const
         {
@@ -81,7 +85,7 @@ private:
     TextFonts fonts;
     juce::Image cache;
     Frame::Panels cachedPanels;
-    float cachedPixelScale = 0.0f;
+    DevicePlacement cachedDevice { 0.0f, {} };
 };
 
 inline bool PanelPainter::Frame::Panels::operator== (const Panels& other) const
