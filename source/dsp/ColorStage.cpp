@@ -134,13 +134,10 @@ void ColorStage::process (float* left, float* right, float* dryLeft, float* dryR
     }
 
     const auto withDry = dryLeft != nullptr && dryRight != nullptr;
+    // The dry signal's filters start from silence too: under the fade in, or while the mix starts to
+    // let the dry signal in from none.
     if (withDry && ! dryAligned)
-    {
-        // The dry signal's filters start from silence too: under the fade in, or while the mix
-        // starts to let the dry signal in from none.
         aligningDry.reset();
-        dryAligned = true;
-    }
     dryAligned = withDry;
 
     for (int start = 0; start < count && sounding; start += kChunk)
